@@ -1,0 +1,82 @@
+#pragma once
+
+#include <string_view>
+
+#include "screen/palette.h"
+#include "screen/random.h"
+#include "screen/surface.h"
+
+namespace cubenet {
+
+// Thrown by EndProgram (and by a host when its window is closed); the host
+// catches it, takes the window down and exits with status 0.
+struct ProgramEnded {};
+
+// Real-time length of the program's pauses: the wrong-answer message and the
+// rings after a right answer each stand this long.
+inline constexpr int kPauseMilliseconds = 1500;
+
+// The screen and pointer services that the puzzle logic talks to. Drawing
+// goes to the surface; a host supplies the window, pointer and clock.
+class Screen {
+ public:
+  virtual ~Screen() = default;
+  Screen() = default;
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  Surface& surface() { return surface_; }
+  const Surface& surface() const { return surface_; }
+
+  // Text layer and surface all background.
+  void ClearScreen() { surface_.Clear(0); }
+  // Writes text on the text layer from cell (column, row); a cell is 8 x 16
+  // pixels and a full-width character takes two columns.
+  void PrintAt(int column, int row, std::string_view text) {
+    surface_.DrawText(column * 8, row * 16, text, 1, 1, kTextLayerColour);
+  }
+  void DrawLine(int x1, int y1, int x2, int y2, int colour) {
+    surface_.DrawLine(x1, y1, x2, y2, colour);
+  }
+  void FillBox(int x1, int y1, int x2, int y2, int colour) {
+    surface_.FillBox(x1, y1, x2, y2, colour);
+  }
+  void DrawCircle(int x, int y, int radius, int colour) {
+    surface_.DrawCircle(x, y, radius, colour);
+  }
+  void Paint(int x, int y, int paint_colour, int border_colour) {
+    surface_.Paint(x, y, paint_colour, border_colour);
+  }
+  void DrawText(int x, int y, std::string_view text, int x_mag, int y_mag, int colour) {
+    surface_.DrawText(x, y, text, x_mag, y_mag, colour);
+  }
+
+  // Non-zero while the pointer button is held, as of the latest event taken
+  // in; the pointer position in surface pixels (-1 when off the surface).
+  virtual int ButtonDown() = 0;
+  virtual int PointerX() = 0;
+  virtual int PointerY() = 0;
+
+  // Whole seconds of a monotonic clock.
+  virtual int ClockSeconds() = 0;
+
+  virtual void SeedRandom(int seed) { random_.Seed(seed); }
+  virtual float Random() { return random_.Next(); }
+
+  // Handles pending window events and returns at once.
+  virtual void ServiceEvents() = 0;
+  // The same, called from the passes of a wait for the pointer: the host may
+  // block briefly for the next event instead of spinning.
+  virtual void ServiceEventsWhileWaiting() = 0;
+  // Stands still for kPauseMilliseconds while events keep being serviced.
+  virtual void Pause() = 0;
+
+  // Ends the program; never returns.
+  [[noreturn]] void EndProgram() { throw ProgramEnded{}; }
+
+ private:
+  Surface surface_;
+  RandomSequence random_;
+};
+
+}  // namespace cubenet

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "screen/screen.h"
+
+namespace cubenet {
+
+// Thrown when the program waits for the pointer and the script has no step
+// left: the test has seen what it wanted.
+struct ScriptExhausted {};
+
+// The screen services without a window, for tests: pointer presses and
+// releases come from a script, one input step each time the program waits
+// for the pointer; the clock moves only when the script or a pause moves it,
+// so pauses take no real time; the surface is there to inspect.
+class ScriptedScreen : public Screen {
+ public:
+  using Hook = std::function<void(ScriptedScreen&)>;
+
+  // Input steps, each taken at one wait of the click loop.
+  ScriptedScreen& Press(int x, int y);
+  ScriptedScreen& Release(int x, int y);
+  ScriptedScreen& Move(int x, int y);
+  ScriptedScreen& Click(int x, int y) { return Press(x, y).Release(x, y); }
+  // Steps taken on the way to the next input step.
+  ScriptedScreen& AdvanceClock(int seconds);
+  ScriptedScreen& Then(Hook hook);
+
+  // Random numbers to hand out before the seeded sequence takes over.
+  void QueueRandom(std::vector<float> values);
+
+  // Called at each pause, before the clock moves on.
+  Hook on_pause;
+  // Called at each wait of the click loop, before the next step is taken.
+  Hook on_wait;
+
+  void SetClockSeconds(int seconds) { clock_ms_ = static_cast<std::int64_t>(seconds) * 1000; }
+  std::size_t StepsLeft() const { return steps_.size(); }
+  int pauses() const { return pauses_; }
+  long long service_calls() const { return service_calls_; }
+  long long waits() const { return waits_; }
+  int seed() const { return seed_; }
+  int randoms_drawn() const { return randoms_drawn_; }
+
+  int ButtonDown() override { return button_; }
+  int PointerX() override { return x_; }
+  int PointerY() override { return y_; }
+  int ClockSeconds() override { return static_cast<int>(clock_ms_ / 1000); }
+  void SeedRandom(int seed) override;
+  float Random() override;
+  void ServiceEvents() override { ++service_calls_; }
+  void ServiceEventsWhileWaiting() override;
+  void Pause() override;
+
+ private:
+  struct Step {
+    enum class Kind { kPress, kRelease, kMove, kAdvance, kHook } kind;
+    int x = 0, y = 0;
+    Hook hook;
+  };
+
+  std::deque<Step> steps_;
+  std::deque<float> queued_random_;
+  std::int64_t clock_ms_ = 0;
+  int button_ = 0;
+  int x_ = -1, y_ = -1;
+  int pauses_ = 0;
+  long long service_calls_ = 0;
+  long long waits_ = 0;
+  int seed_ = 0;
+  int randoms_drawn_ = 0;
+};
+
+}  // namespace cubenet

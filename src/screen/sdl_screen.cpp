@@ -1,0 +1,246 @@
+#include "screen/sdl_screen.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "screen/icon.h"
+#include "screen/palette.h"
+
+namespace cubenet {
+
+namespace {
+
+constexpr char kWindowTitle[] = "立方体の展開図";
+constexpr int kIconSize = 64;
+// While drawing runs, the window is refreshed at most this often; a wait
+// for the pointer presents at once.
+constexpr std::uint64_t kFrameMs = 16;
+// Longest block on the event queue in a wait, so a click reaches the screen
+// within one 60 Hz frame.
+constexpr int kWaitSliceMs = 10;
+
+std::runtime_error SdlFailure(const char* what) {
+  return std::runtime_error(std::string(what) + ": " + SDL_GetError());
+}
+
+int LargestScale(int w, int h) {
+  return std::max(1, std::min(w / kSurfaceWidth, h / kSurfaceHeight));
+}
+
+void SetIcon(SDL_Window* window, Surface& scratch) {
+  DrawIcon(scratch, kIconSize);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormat(0, kIconSize, kIconSize, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  for (int y = 0; y < kIconSize; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(icon->pixels) +
+                                                 y * icon->pitch);
+    for (int x = 0; x < kIconSize; ++x) {
+      const int index = scratch.At(x, y);
+      const Rgb c = kPalette.at(static_cast<std::size_t>(index & 15));
+      row[x] = index == 0 ? 0u : (0xFF000000u | c.r << 16 | c.g << 8 | c.b);
+    }
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+}  // namespace
+
+SdlScreen::SdlScreen() {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw SdlFailure("cannot open the window");
+
+  SDL_Rect usable{0, 0, kSurfaceWidth, kSurfaceHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kSurfaceWidth, kSurfaceHeight};
+  scale_ = LargestScale(usable.w, usable.h);
+  window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kSurfaceWidth * scale_, kSurfaceHeight * scale_,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr) {
+    const std::runtime_error failure = SdlFailure("cannot open the window");
+    SDL_Quit();
+    throw failure;
+  }
+  // The title bar counts against the usable area too, where it is known.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (scale_ > 1 && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+    const int fit = LargestScale(usable.w - left - right, usable.h - top - bottom);
+    if (fit < scale_) {
+      scale_ = fit;
+      SDL_SetWindowSize(window_, kSurfaceWidth * scale_, kSurfaceHeight * scale_);
+    }
+  }
+  SDL_SetWindowMinimumSize(window_, kSurfaceWidth, kSurfaceHeight);
+  SetIcon(window_, surface());
+  surface().Clear(0);
+  Layout(kSurfaceWidth * scale_, kSurfaceHeight * scale_);
+  SDL_ShowWindow(window_);
+  Present();
+}
+
+SdlScreen::~SdlScreen() {
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+void SdlScreen::Layout(int window_w, int window_h) {
+  scale_ = LargestScale(window_w, window_h);
+  origin_x_ = (window_w - kSurfaceWidth * scale_) / 2;
+  origin_y_ = (window_h - kSurfaceHeight * scale_) / 2;
+  row_.assign(static_cast<std::size_t>(kSurfaceWidth * scale_), 0);
+  whole_window_stale_ = true;
+}
+
+bool SdlScreen::PointerOnSurface() const {
+  return window_x_ >= origin_x_ && window_x_ < origin_x_ + kSurfaceWidth * scale_ &&
+         window_y_ >= origin_y_ && window_y_ < origin_y_ + kSurfaceHeight * scale_;
+}
+
+int SdlScreen::PointerX() { return PointerOnSurface() ? (window_x_ - origin_x_) / scale_ : -1; }
+
+int SdlScreen::PointerY() { return PointerOnSurface() ? (window_y_ - origin_y_) / scale_ : -1; }
+
+int SdlScreen::ClockSeconds() {
+  // A monotonic clock: the time taken on a problem is never negative, even
+  // across midnight or a change of the system time.
+  const auto since = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(since).count());
+}
+
+bool SdlScreen::TakeEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      throw ProgramEnded{};
+    case SDL_MOUSEMOTION:
+      window_x_ = e.motion.x;
+      window_y_ = e.motion.y;
+      return false;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT) return false;
+      button_ = e.type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
+      window_x_ = e.button.x;
+      window_y_ = e.button.y;
+      return true;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        Layout(e.window.data1, e.window.data2);
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        whole_window_stale_ = true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool SdlScreen::TakePending() {
+  bool any = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) {
+    any = true;
+    if (TakeEvent(e)) break;
+  }
+  return any;
+}
+
+void SdlScreen::ServiceEvents() {
+  TakePending();
+  PresentIfChanged(false);
+}
+
+void SdlScreen::ServiceEventsWhileWaiting() {
+  const bool any = TakePending();
+  PresentIfChanged(true);
+  if (!any) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, kWaitSliceMs) != 0) TakeEvent(e);
+  }
+}
+
+void SdlScreen::Pause() {
+  const std::uint64_t end = SDL_GetTicks64() + kPauseMilliseconds;
+  for (;;) {
+    TakePending();
+    PresentIfChanged(true);
+    const std::uint64_t now = SDL_GetTicks64();
+    if (now >= end) return;
+    SDL_Event e;
+    const int slice = static_cast<int>(std::min<std::uint64_t>(end - now, kWaitSliceMs));
+    if (SDL_WaitEventTimeout(&e, slice) != 0) TakeEvent(e);
+  }
+}
+
+void SdlScreen::PresentIfChanged(bool waiting) {
+  if (!whole_window_stale_ && !surface().IsDirty()) return;
+  if (!waiting && SDL_GetTicks64() - last_present_ms_ < kFrameMs) return;
+  Present();
+}
+
+void SdlScreen::Present() {
+  last_present_ms_ = SDL_GetTicks64();
+  SDL_Surface* ws = SDL_GetWindowSurface(window_);
+  if (ws == nullptr) return;
+  if (ws->format->format != lut_format_) {
+    lut_format_ = ws->format->format;
+    lut_.fill(SDL_MapRGB(ws->format, 0, 0, 0));
+    for (std::size_t i = 0; i < kPalette.size(); ++i) {
+      lut_[i] = SDL_MapRGB(ws->format, kPalette[i].r, kPalette[i].g, kPalette[i].b);
+    }
+  }
+  PixelRect r = surface().TakeDirty();
+  const bool whole = whole_window_stale_;
+  if (whole) r = {0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1};
+  if (r.Empty()) return;
+
+  if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return;
+  if (whole) SDL_FillRect(ws, nullptr, lut_[0]);
+  const int s = scale_;
+  // The changed rectangle in window pixels, clipped to the window.
+  const int wx1 = std::max(0, origin_x_ + r.x1 * s);
+  const int wx2 = std::min(ws->w - 1, origin_x_ + (r.x2 + 1) * s - 1);
+  const int wy1 = std::max(0, origin_y_ + r.y1 * s);
+  const int wy2 = std::min(ws->h - 1, origin_y_ + (r.y2 + 1) * s - 1);
+  const std::uint8_t* pixels = surface().Pixels();
+  if (wx1 <= wx2 && wy1 <= wy2) {
+    const int bpp = ws->format->BytesPerPixel;
+    int built_for = -1;
+    for (int wy = wy1; wy <= wy2; ++wy) {
+      const int sy = (wy - origin_y_) / s;
+      if (sy != built_for) {
+        const std::uint8_t* src = pixels + static_cast<std::size_t>(sy) * kSurfaceWidth;
+        for (int wx = wx1; wx <= wx2; ++wx) {
+          row_[static_cast<std::size_t>(wx - wx1)] = lut_[src[(wx - origin_x_) / s]];
+        }
+        built_for = sy;
+      }
+      auto* dst = static_cast<std::uint8_t*>(ws->pixels) + wy * ws->pitch + wx1 * bpp;
+      if (bpp == 4) {
+        std::memcpy(dst, row_.data(), static_cast<std::size_t>(wx2 - wx1 + 1) * 4);
+      } else {
+        for (int i = 0; i <= wx2 - wx1; ++i) {
+          std::memcpy(dst + i * bpp, &row_[static_cast<std::size_t>(i)],
+                      static_cast<std::size_t>(bpp));
+        }
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+  whole_window_stale_ = false;
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    const SDL_Rect rect{wx1, wy1, wx2 - wx1 + 1, wy2 - wy1 + 1};
+    if (rect.w > 0 && rect.h > 0) SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+  }
+}
+
+}  // namespace cubenet

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "screen/screen.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace cubenet {
+
+// The window host: one SDL window that shows the surface scaled by a whole
+// factor, presented through the window framebuffer without a GPU context.
+class SdlScreen final : public Screen {
+ public:
+  // Opens the window; throws std::runtime_error with SDL's reason when it
+  // cannot.
+  SdlScreen();
+  ~SdlScreen() override;
+
+  int ButtonDown() override { return button_; }
+  int PointerX() override;
+  int PointerY() override;
+  int ClockSeconds() override;
+  void ServiceEvents() override;
+  void ServiceEventsWhileWaiting() override;
+  void Pause() override;
+
+ private:
+  // Takes in one event; true when it was a press or release of the button.
+  bool TakeEvent(const SDL_Event& e);
+  // Takes in pending events up to and including the next button event, so
+  // the click loop sees every press and every release. True when any came.
+  bool TakePending();
+  void PresentIfChanged(bool waiting);
+  void Present();
+  void Layout(int window_w, int window_h);
+  bool PointerOnSurface() const;
+
+  SDL_Window* window_ = nullptr;
+  int scale_ = 1;
+  int origin_x_ = 0, origin_y_ = 0;
+  bool whole_window_stale_ = true;
+  std::uint64_t last_present_ms_ = 0;
+  int button_ = 0;
+  int window_x_ = -1, window_y_ = -1;
+  std::uint32_t lut_format_ = 0;
+  std::array<std::uint32_t, 256> lut_{};
+  std::vector<std::uint32_t> row_;
+};
+
+}  // namespace cubenet
