@@ -1,0 +1,102 @@
+#pragma once
+
+// Helpers that play the puzzle on the scripted screen.
+
+#include <string>
+#include <string_view>
+
+#include "cube/cube.h"
+#include "flow/program.h"
+#include "flow/puzzle.h"
+#include "problems/nets.h"
+#include "screen/scripted_screen.h"
+
+namespace cubenet::testing {
+
+struct Point {
+  int x, y;
+};
+
+inline constexpr Point kOkButton{175, 220};
+inline constexpr Point kEndButton{520, 37};
+
+inline Point MarkerOf(int edge) { return {EdgeOf(edge).marker_x, EdgeOf(edge).marker_y}; }
+
+inline void Click(ScriptedScreen& s, Point p) { s.Click(p.x, p.y); }
+
+// The colours that set-up gives the program.
+inline void SetColours(Program& p) {
+  p.C0 = 7;
+  p.C1 = 9;
+  p.C2 = 3;
+  p.CL = 11;
+}
+
+// Clicks the markers of the edges whose character in `pattern` is "1".
+inline void ClickCuts(ScriptedScreen& s, std::string_view pattern) {
+  for (int n = 1; n <= 12; ++n) {
+    if (pattern[static_cast<std::size_t>(n - 1)] == '1') Click(s, MarkerOf(n));
+  }
+}
+
+// The pattern of the given cut edges, e.g. Pattern({1, 2, 3}).
+inline std::string Pattern(std::initializer_list<int> cut) {
+  std::string out(12, '0');
+  for (const int n : cut) out[static_cast<std::size_t>(n - 1)] = '1';
+  return out;
+}
+
+// What the screen must show when the learner starts on `problem`: the fixed
+// top lines and End button, the net, the cube and its markers.
+inline Surface FreshProblemScreen(int problem) {
+  ScriptedScreen s;
+  Program p(s);
+  SetColours(p);
+  s.ClearScreen();
+  s.PrintAt(1, 0, kFirstInstruction);
+  s.PrintAt(1, 1, kSecondInstruction);
+  s.FillBox(495, 27, 550, 47, 13);
+  s.DrawText(500, 30, kEndLabel, 1, 1, 5);
+  p.X = 200;
+  p.Y = 50;
+  DrawNet(p, problem);
+  p.X = 80;
+  p.Y = 80;
+  DrawCube(p);
+  DrawEdgeMarkers(p);
+  return s.surface();
+}
+
+// Counts the pixels where two surfaces differ.
+inline int Differences(const Surface& a, const Surface& b) {
+  int n = 0;
+  for (int y = 0; y < kSurfaceHeight; ++y) {
+    for (int x = 0; x < kSurfaceWidth; ++x) n += a.At(x, y) != b.At(x, y);
+  }
+  return n;
+}
+
+// Solves every problem shown with the first accepted pattern of its row.
+inline void SolveEachProblem(ScriptedScreen& s, Program& p) {
+  s.on_wait = [&p](ScriptedScreen& screen) {
+    if (screen.StepsLeft() != 0) return;
+    ClickCuts(screen, p.RI(p.MNDAI(p.II), 1));
+    Click(screen, kOkButton);
+  };
+}
+
+enum class Stop { kWaiting, kEnded, kReturned };
+
+// Runs the puzzle until it waits with no script step left, or ends.
+inline Stop Play(Program& p) {
+  try {
+    RunPuzzle(p);
+  } catch (const ScriptExhausted&) {
+    return Stop::kWaiting;
+  } catch (const ProgramEnded&) {
+    return Stop::kEnded;
+  }
+  return Stop::kReturned;
+}
+
+}  // namespace cubenet::testing
