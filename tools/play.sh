@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds cubenet and starts the puzzle.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. tools/packages.sh
+ensure_packages "${BUILD_PACKAGES[@]}"
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCUBENET_TESTS=OFF >/dev/null
+cmake --build build/release -j "$(nproc)" --target cubenet
+exec build/release/cubenet
