@@ -28,6 +28,21 @@ std::runtime_error SdlFailure(const char* what) {
   return std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
 
+// The video drivers that show a window. SDL would otherwise fall back to
+// its offscreen driver when there is no display, and the program would run
+// unseen. Wayland is left out where it cannot connect anyway (its library
+// would print a warning of its own).
+std::string VisibleVideoDrivers() {
+  std::string list;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    if (name == "wayland" && SDL_getenv("XDG_RUNTIME_DIR") == nullptr) continue;
+    list += (list.empty() ? "" : ",") + name;
+  }
+  return list;
+}
+
 int LargestScale(int w, int h) {
   return std::max(1, std::min(w / kSurfaceWidth, h / kSurfaceHeight));
 }
@@ -56,7 +71,10 @@ SdlScreen::SdlScreen() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw SdlFailure("cannot open the window");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, VisibleVideoDrivers().c_str());
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    throw SdlFailure("cannot open the window, no display is available");
+  }
 
   SDL_Rect usable{0, 0, kSurfaceWidth, kSurfaceHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kSurfaceWidth, kSurfaceHeight};
