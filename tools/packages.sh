@@ -17,4 +17,6 @@ ensure_packages() {
 }
 
 # Packages that building the program needs.
-BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev)
+BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev zlib1g-dev)
+# Packages that building the Debian package needs.
+DEB_PACKAGES=(dpkg-dev file)

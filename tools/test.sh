@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" googletest libgtest-dev python3 xvfb xauth xdotool \
-  x11-apps x11-utils xfonts-shinonome pcf2bdf
+  x11-apps x11-utils xfonts-shinonome pcf2bdf "${DEB_PACKAGES[@]}" desktop-file-utils appstream \
+  lintian
 jobs=$(nproc)
 
 run_suite() {  # build dir, extra cmake arguments...

@@ -30,20 +30,20 @@ constexpr int kShadedColour = 3;
 
 void DrawIcon(Surface& s, int size) {
   s.FillBox(0, 0, size - 1, size - 1, 0);
-  const int cell = std::max(3, (size - 2) / 4);
-  const int thick = std::max(1, size / 40);
-  const int ox = (size - 4 * cell) / 2;
-  const int oy = (size - 3 * cell) / 2;
+  // Every line of the net is `thick` pixels wide, the lines between two
+  // squares as much as the outline, and the net keeps a margin of a
+  // sixteenth of the icon from its edges (none at the smallest sizes).
+  const int thick = std::max(1, size / 32);
+  const int margin = size >= 32 ? size / 16 : size / 24;
+  const int cell = std::max(3, (size - 2 * margin - thick) / 4);
+  const int ox = (size - (4 * cell + thick)) / 2;
+  const int oy = (size - (3 * cell + thick)) / 2;
   for (const IconCell& c : kIconCells) {
     const int x = ox + c.c * cell;
     const int y = oy + c.r * cell;
-    for (int t = 0; t < thick; ++t) {
-      s.DrawLine(x, y + t, x + cell, y + t, kLineColour);
-      s.DrawLine(x, y + cell - t, x + cell, y + cell - t, kLineColour);
-      s.DrawLine(x + t, y, x + t, y + cell, kLineColour);
-      s.DrawLine(x + cell - t, y, x + cell - t, y + cell, kLineColour);
-    }
-    s.Paint(x + cell / 2, y + cell / 2, c.shaded ? kShadedColour : kFaceColour, kLineColour);
+    s.FillBox(x, y, x + cell + thick - 1, y + cell + thick - 1, kLineColour);
+    s.FillBox(x + thick, y + thick, x + cell - 1, y + cell - 1,
+              c.shaded ? kShadedColour : kFaceColour);
   }
 }
 

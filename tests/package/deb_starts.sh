@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Unpacks the Debian package and checks it as a desktop would see it: the
+# menu entry and metainfo validate against the unpacked tree, and the
+# packaged binary opens its window under Xvfb with the title, class and icon
+# that the menu entry and the installed icons promise: deb_starts.sh DEB_DIR
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+deb=$(ls "$1"/cubenet_*.deb)
+fail() { echo "FAIL: $*" >&2; exit 1; }
+tmp=$(mktemp -d)
+xvfb="" app=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+dpkg-deb -x "$deb" "$tmp/root"
+root=$tmp/root
+
+desktop-file-validate "$root/usr/share/applications/cubenet.desktop"
+appstreamcli validate-tree --no-net --pedantic "$root"
+entry() { sed -n "s/^$1=//p" "$root/usr/share/applications/cubenet.desktop"; }
+exec_name=$(entry Exec)
+[ -x "$root/usr/bin/$exec_name" ] || fail "Exec=$exec_name is not in usr/bin"
+[ -f "$root/usr/share/icons/hicolor/64x64/apps/$(entry Icon).png" ] || fail "no icon $(entry Icon)"
+
+mkfifo "$tmp/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+xvfb=$!
+read -r number <"$tmp/display"
+export DISPLAY=:$number
+"$root/usr/bin/cubenet" &
+app=$!
+wid=""
+for _ in $(seq 100); do
+  wid=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -1) && [ -n "$wid" ] && break
+  kill -0 "$app" 2>/dev/null || fail "the packaged binary exited at start"
+  sleep 0.1
+done
+[ -n "$wid" ] || fail "no window within 10 seconds"
+title=$(xdotool getwindowname "$wid")
+[ "$title" = "立方体の展開図" ] || fail "window title '$title'"
+class=$(xprop -id "$wid" WM_CLASS)
+echo "$class"
+grep -q "\"$(entry StartupWMClass)\"" <<<"$class" || fail "WM_CLASS does not match StartupWMClass"
+xprop -id "$wid" -notype 32c _NET_WM_ICON >"$tmp/icon.txt"
+python3 "$here/icon_matches.py" "$tmp/icon.txt" \
+  "$root/usr/share/icons/hicolor/64x64/apps/cubenet.png" || fail "window icon differs"
+# SDL turns SIGTERM into a quit event: the program ends cleanly.
+kill -TERM "$app"
+status=0
+wait "$app" || status=$?
+app=""
+[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+echo "packaged binary opened its window and ended cleanly"

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "screen/palette.h"
+
+namespace cubenet {
+
+// How the image data of a PNG is deflated: with zlib when the build has it,
+// or in stored (uncompressed) deflate blocks, which any decoder reads.
+enum class PngDeflate { kBest, kStored };
+
+// An 8-bit palette PNG of width x height palette indices (row by row), with
+// the program's sixteen colours; index 0 is fully transparent, every other
+// index opaque.
+std::vector<std::uint8_t> EncodeIconPng(int width, int height,
+                                        std::span<const std::uint8_t> indices,
+                                        const std::array<Rgb, kPaletteSize>& palette,
+                                        PngDeflate deflate = PngDeflate::kBest);
+
+// True when kBest compresses with zlib in this build.
+bool PngHasZlib();
+
+}  // namespace cubenet
