@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 . tools/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" googletest libgtest-dev python3 xvfb xauth xdotool \
   x11-apps x11-utils xfonts-shinonome pcf2bdf "${DEB_PACKAGES[@]}" desktop-file-utils appstream \
-  lintian
+  lintian libbenchmark-dev
 jobs=$(nproc)
 
 run_suite() {  # build dir, extra cmake arguments...

@@ -4,12 +4,19 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "screen/icon.h"
 #include "screen/palette.h"
+#include "screen/scaling.h"
+
+#if CUBENET_TIMESTAMPS
+#include <SDL_syswm.h>
+#include <time.h>
+
+#include <cstdio>
+#endif
 
 namespace cubenet {
 
@@ -65,6 +72,21 @@ void SetIcon(SDL_Window* window, Surface& scratch) {
   SDL_FreeSurface(icon);
 }
 
+#if CUBENET_TIMESTAMPS
+// Moments for the window benchmarks in bench/, on stderr: the first complete
+// frame, every present after it (CLOCK_MONOTONIC nanoseconds) and every
+// button release (the X server's milliseconds).
+long long MonotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+void Stamp(const char* what, long long value) {
+  std::fprintf(stderr, "stamp %s %lld\n", what, value);
+}
+#endif
+
 }  // namespace
 
 SdlScreen::SdlScreen() {
@@ -75,6 +97,9 @@ SdlScreen::SdlScreen() {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     throw SdlFailure("cannot open the window, no display is available");
   }
+#if CUBENET_TIMESTAMPS
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#endif
 
   SDL_Rect usable{0, 0, kSurfaceWidth, kSurfaceHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kSurfaceWidth, kSurfaceHeight};
@@ -155,6 +180,14 @@ bool SdlScreen::TakeEvent(const SDL_Event& e) {
         whole_window_stale_ = true;
       }
       return false;
+#if CUBENET_TIMESTAMPS
+    case SDL_SYSWMEVENT:
+      if (e.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+          e.syswm.msg->msg.x11.event.type == ButtonRelease) {
+        Stamp("release", static_cast<long long>(e.syswm.msg->msg.x11.event.xbutton.time));
+      }
+      return false;
+#endif
     default:
       return false;
   }
@@ -178,6 +211,12 @@ void SdlScreen::ServiceEvents() {
 void SdlScreen::ServiceEventsWhileWaiting() {
   const bool any = TakePending();
   PresentIfChanged(true);
+#if CUBENET_TIMESTAMPS
+  if (!frame_stamped_) {
+    frame_stamped_ = true;
+    Stamp("frame", last_present_ns_);
+  }
+#endif
   if (!any) {
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, kWaitSliceMs) != 0) TakeEvent(e);
@@ -221,44 +260,22 @@ void SdlScreen::Present() {
 
   if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return;
   if (whole) SDL_FillRect(ws, nullptr, lut_[0]);
-  const int s = scale_;
-  // The changed rectangle in window pixels, clipped to the window.
-  const int wx1 = std::max(0, origin_x_ + r.x1 * s);
-  const int wx2 = std::min(ws->w - 1, origin_x_ + (r.x2 + 1) * s - 1);
-  const int wy1 = std::max(0, origin_y_ + r.y1 * s);
-  const int wy2 = std::min(ws->h - 1, origin_y_ + (r.y2 + 1) * s - 1);
-  const std::uint8_t* pixels = surface().Pixels();
-  if (wx1 <= wx2 && wy1 <= wy2) {
-    const int bpp = ws->format->BytesPerPixel;
-    int built_for = -1;
-    for (int wy = wy1; wy <= wy2; ++wy) {
-      const int sy = (wy - origin_y_) / s;
-      if (sy != built_for) {
-        const std::uint8_t* src = pixels + static_cast<std::size_t>(sy) * kSurfaceWidth;
-        for (int wx = wx1; wx <= wx2; ++wx) {
-          row_[static_cast<std::size_t>(wx - wx1)] = lut_[src[(wx - origin_x_) / s]];
-        }
-        built_for = sy;
-      }
-      auto* dst = static_cast<std::uint8_t*>(ws->pixels) + wy * ws->pitch + wx1 * bpp;
-      if (bpp == 4) {
-        std::memcpy(dst, row_.data(), static_cast<std::size_t>(wx2 - wx1 + 1) * 4);
-      } else {
-        for (int i = 0; i <= wx2 - wx1; ++i) {
-          std::memcpy(dst + i * bpp, &row_[static_cast<std::size_t>(i)],
-                      static_cast<std::size_t>(bpp));
-        }
-      }
-    }
-  }
+  const PixelTarget target{static_cast<std::uint8_t*>(ws->pixels), ws->w, ws->h, ws->pitch,
+                           ws->format->BytesPerPixel};
+  const PixelRect w = ScaleToWindow(surface().Pixels(), r, {scale_, origin_x_, origin_y_}, lut_,
+                                    target, row_.data());
   if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
   whole_window_stale_ = false;
   if (whole) {
     SDL_UpdateWindowSurface(window_);
-  } else {
-    const SDL_Rect rect{wx1, wy1, wx2 - wx1 + 1, wy2 - wy1 + 1};
-    if (rect.w > 0 && rect.h > 0) SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+  } else if (!w.Empty()) {
+    const SDL_Rect rect{w.x1, w.y1, w.Width(), w.Height()};
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
   }
+#if CUBENET_TIMESTAMPS
+  last_present_ns_ = MonotonicNs();
+  if (frame_stamped_) Stamp("present", last_present_ns_);
+#endif
 }
 
 }  // namespace cubenet

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "screen/scaling.h"
 #include "screen/screen.h"
 
 struct SDL_Window;
@@ -47,8 +48,12 @@ class SdlScreen final : public Screen {
   int button_ = 0;
   int window_x_ = -1, window_y_ = -1;
   std::uint32_t lut_format_ = 0;
-  std::array<std::uint32_t, 256> lut_{};
+  PixelLut lut_{};
   std::vector<std::uint32_t> row_;
+#if CUBENET_TIMESTAMPS
+  long long last_present_ns_ = 0;
+  bool frame_stamped_ = false;
+#endif
 };
 
 }  // namespace cubenet

@@ -1,0 +1,332 @@
+#!/usr/bin/env python3
+"""Window benchmarks of cubenet beside a reference SDL2 program, under Xvfb.
+
+    python3 bench/run.py [--runs N] [--idle SECONDS] [--clicks N]
+
+Installs what is missing (Debian), builds cubenet twice (as released, and
+with CUBENET_TIMESTAMPS for the timing figures) and the reference program,
+then measures each program in every run, one after the other, each in a
+fresh Xvfb:
+
+  peak resident memory  VmHWM of /proc/PID/status, on the first problem after
+                        the idle spell and the clicks (released build)
+  first frame           from the exec of the process to the first complete
+                        frame with the X server (stamped build)
+  CPU while waiting     utime + stime of /proc/PID/stat over the idle spell,
+                        which starts 0.5 s after the first frame (released
+                        build)
+  click to screen       from the X server's time of a button release to the
+                        end of the present that shows the redrawn edge
+                        (stamped build)
+
+The reference stamps the same moments itself. Prints a Markdown table of
+medians, min-max spreads and cubenet / reference ratios of the medians.
+"""
+
+import argparse
+import json
+import os
+import platform
+import select
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PACKAGES = ["g++", "cmake", "make", "pkg-config", "libsdl2-dev", "libbenchmark-dev",
+            "libx11-dev", "xvfb", "xauth", "xdotool", "libgl1-mesa-dri"]
+SCREEN = "1024x768x24"
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+# Marker centres of cubenet's edges (surface pixels; the window is at scale 1
+# on the benchmark's screen). Each edge is clicked twice, so it ends uncut.
+MARKERS = [(30, 190), (130, 190), (180, 140), (55, 105), (155, 105), (90, 130),
+           (140, 80), (155, 205), (90, 230)]
+
+
+def sh(*args, **kw):
+    return subprocess.run(args, check=True, cwd=ROOT, **kw)
+
+
+def build(build_dir, timestamps):
+    sh("cmake", "-S", ".", "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
+       "-DCUBENET_TESTS=OFF", "-DCUBENET_BENCH=ON",
+       "-DCUBENET_TIMESTAMPS=" + ("ON" if timestamps else "OFF"), stdout=subprocess.DEVNULL)
+    sh("cmake", "--build", build_dir, "-j", str(os.cpu_count() or 2), "--target", "cubenet",
+       "cubenet_reference", stdout=subprocess.DEVNULL)
+    return os.path.join(ROOT, build_dir)
+
+
+class Xvfb:
+    """A private X server on a free display number."""
+
+    def __enter__(self):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        while not number.endswith(b"\n"):
+            if not select.select([r], [], [], 10)[0]:
+                raise RuntimeError("Xvfb did not start")
+            chunk = os.read(r, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(r)
+        self.display = ":" + number.decode().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait()
+
+
+class Program:
+    """A program started in the X server; t0 is CLOCK_MONOTONIC at its exec."""
+
+    def __init__(self, path, display):
+        self.log = tempfile.TemporaryFile(mode="w+b")
+        env = dict(os.environ, DISPLAY=display)
+        r, w = os.pipe()
+        pid = os.fork()
+        if pid == 0:  # the child stamps the moment it execs
+            try:
+                os.close(r)
+                devnull = os.open(os.devnull, os.O_RDWR)
+                os.dup2(devnull, 0)
+                os.dup2(devnull, 1)
+                os.dup2(self.log.fileno(), 2)
+                os.write(w, str(time.clock_gettime_ns(time.CLOCK_MONOTONIC)).encode())
+                os.close(w)
+                os.execve(path, [path], env)
+            finally:
+                os._exit(127)
+        os.close(w)
+        with os.fdopen(r, "rb") as f:
+            self.t0 = int(f.read())
+        self.pid = pid
+        self.display = display
+
+    def lines(self):
+        self.log.seek(0)
+        return self.log.read().decode(errors="replace").splitlines()
+
+    def stamps(self):
+        out = []
+        for line in self.lines():
+            parts = line.split()
+            if len(parts) == 3 and parts[0] == "stamp":
+                out.append((parts[1], int(parts[2])))
+        return out
+
+    def wait_for(self, predicate, what, timeout=10.0):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if predicate():
+                return
+            if os.waitpid(self.pid, os.WNOHANG)[0] != 0:
+                raise RuntimeError(f"the program ended before {what}: {self.lines()}")
+            time.sleep(0.002)
+        raise RuntimeError(f"no {what} within {timeout} s: {self.lines()}")
+
+    def first_frame(self):
+        self.wait_for(lambda: any(k == "frame" for k, _ in self.stamps()), "first frame")
+        return next(v for k, v in self.stamps() if k == "frame")
+
+    def window(self):
+        wid = []
+
+        def found():
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.pid)],
+                               env=dict(os.environ, DISPLAY=self.display),
+                               capture_output=True, text=True)
+            wid[:] = r.stdout.split()
+            return bool(wid)
+
+        self.wait_for(found, "window")
+        return wid[0]
+
+    def cpu_ticks(self):
+        with open(f"/proc/{self.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])  # utime, stime
+
+    def cpu_ns(self):
+        """On-CPU time by the scheduler's clock: finer than the ticks of stat."""
+        with open(f"/proc/{self.pid}/schedstat") as f:
+            return int(f.read().split()[0])
+
+    def peak_rss_kib(self):
+        with open(f"/proc/{self.pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        raise RuntimeError("no VmHWM")
+
+    def click(self, wid, x, y):
+        subprocess.run(["xdotool", "mousemove", "--window", wid, str(x), str(y), "click", "1"],
+                       env=dict(os.environ, DISPLAY=self.display), check=True)
+
+    def stop(self):
+        os.kill(self.pid, 15)
+        os.waitpid(self.pid, 0)
+        self.log.close()
+
+
+def click_latencies(prog, wid, points):
+    """Clicks each point and pairs every release with the next present."""
+    for x, y in points:
+        prog.click(wid, x, y)
+        time.sleep(0.1)
+    stamps = prog.stamps()
+    out = []
+    for i, (kind, release_ms) in enumerate(stamps):
+        if kind != "release":
+            continue
+        present = next((v for k, v in stamps[i + 1:] if k == "present"), None)
+        if present is None:
+            raise RuntimeError("a release without a present")
+        # The X server's time is CLOCK_MONOTONIC in whole milliseconds, modulo 2^32.
+        present_ms = present / 1e6
+        delta = (present_ms - release_ms) % 2**32
+        out.append(delta)
+    if len(out) != len(points):
+        raise RuntimeError(f"{len(points)} clicks but {len(out)} releases seen")
+    return out
+
+
+def measure_cost(path, idle, points):
+    """Peak RSS (KiB) and CPU share of one core while waiting."""
+    with Xvfb() as x:
+        prog = Program(path, x.display)
+        try:
+            wid = prog.window()
+            time.sleep(0.5)
+            t_a, c_a, n_a = time.monotonic(), prog.cpu_ticks(), prog.cpu_ns()
+            time.sleep(idle)
+            t_b, c_b, n_b = time.monotonic(), prog.cpu_ticks(), prog.cpu_ns()
+            for px, py in points:
+                prog.click(wid, px, py)
+                time.sleep(0.1)
+            rss = prog.peak_rss_kib()
+        finally:
+            prog.stop()
+    return rss, (c_b - c_a) / CLK_TCK / (t_b - t_a), (n_b - n_a) / 1e9 / (t_b - t_a)
+
+
+def measure_timing(path, points):
+    """Milliseconds to the first frame, and to screen for each click."""
+    with Xvfb() as x:
+        prog = Program(path, x.display)
+        try:
+            frame = prog.first_frame()
+            wid = prog.window()
+            time.sleep(0.3)
+            lat = click_latencies(prog, wid, points)
+        finally:
+            prog.stop()
+    return (frame - prog.t0) / 1e6, lat
+
+
+def measure_reference(path, idle, points):
+    with Xvfb() as x:
+        prog = Program(path, x.display)
+        try:
+            frame = prog.first_frame()
+            wid = prog.window()
+            time.sleep(0.5)
+            t_a, c_a, n_a = time.monotonic(), prog.cpu_ticks(), prog.cpu_ns()
+            time.sleep(idle)
+            t_b, c_b, n_b = time.monotonic(), prog.cpu_ticks(), prog.cpu_ns()
+            lat = click_latencies(prog, wid, points)
+            rss = prog.peak_rss_kib()
+            renderer = next((ln.split()[1] for ln in prog.lines() if ln.startswith("renderer ")),
+                            "?")
+        finally:
+            prog.stop()
+    return {"rss": rss, "cpu": (c_b - c_a) / CLK_TCK / (t_b - t_a),
+            "sched": (n_b - n_a) / 1e9 / (t_b - t_a),
+            "frame": (frame - prog.t0) / 1e6, "lat": lat, "renderer": renderer}
+
+
+def spread(values, fmt):
+    return f"{fmt(statistics.median(values))} ({fmt(min(values))}–{fmt(max(values))})"
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--runs", type=int, default=7)
+    ap.add_argument("--idle", type=float, default=10.0, help="seconds of waiting measured")
+    ap.add_argument("--clicks", type=int, default=10, help="clicks per run for the latency")
+    ap.add_argument("--no-install", action="store_true", help="do not install packages")
+    ap.add_argument("--json", help="also write the raw figures here")
+    args = ap.parse_args()
+
+    if not args.no_install:
+        sh("bash", "-c", '. tools/packages.sh && ensure_packages "$@"', "-", *PACKAGES)
+    release = os.path.join(build("build/bench", False), "cubenet")
+    stamped_dir = build("build/bench-stamps", True)
+    stamped = os.path.join(stamped_dir, "cubenet")
+    reference = os.path.join(stamped_dir, "bench", "cubenet_reference")
+
+    points = [MARKERS[i // 2 % len(MARKERS)] for i in range(args.clicks)]
+    ref_points = [(320 + 20 * (i % 2), 200) for i in range(args.clicks)]
+    raw = {name: {"rss": [], "cpu": [], "sched": [], "frame": [], "lat": []}
+           for name in ("cubenet", "reference")}
+    renderer = "?"
+    load_before = os.getloadavg()
+    for run in range(args.runs):
+        rss, cpu, sched = measure_cost(release, args.idle, points)
+        frame, lat = measure_timing(stamped, points)
+        ref = measure_reference(reference, args.idle, ref_points)
+        renderer = ref["renderer"]
+        c, r = raw["cubenet"], raw["reference"]
+        c["rss"].append(rss)
+        c["cpu"].append(cpu)
+        c["sched"].append(sched)
+        c["frame"].append(frame)
+        c["lat"].extend(lat)
+        for k in ("rss", "cpu", "sched", "frame"):
+            r[k].append(ref[k])
+        r["lat"].extend(ref["lat"])
+        print(f"run {run + 1}/{args.runs}: cubenet {rss / 1024:.1f} MiB, {cpu * 100:.2f}% CPU, "
+              f"frame {frame:.1f} ms, click {statistics.median(lat):.1f} ms; reference "
+              f"{ref['rss'] / 1024:.1f} MiB, {ref['cpu'] * 100:.2f}% CPU, "
+              f"frame {ref['frame']:.1f} ms, click {statistics.median(ref['lat']):.1f} ms",
+              file=sys.stderr)
+    load_after = os.getloadavg()
+
+    rows = [
+        ("Peak resident memory, first problem (MiB)", "≤ 12", "rss", lambda v: v / 1024,
+         lambda v: f"{v:.1f}"),
+        ("Start of process to first complete frame (ms)", "≤ 50", "frame", lambda v: v,
+         lambda v: f"{v:.1f}"),
+        (f"CPU while waiting {args.idle:g} s for a click (% of one core)", "≤ 1", "cpu",
+         lambda v: v * 100, lambda v: f"{v:.2f}"),
+        ("The same by the scheduler's clock (/proc/PID/schedstat)", "", "sched",
+         lambda v: v * 100, lambda v: f"{v:.3f}"),
+        ("Click release to redrawn edge presented (ms)", "≤ 16", "lat", lambda v: v,
+         lambda v: f"{v:.1f}"),
+    ]
+    print(f"{args.runs} runs, {args.clicks} clicks each; {SCREEN} Xvfb; "
+          f"{os.cpu_count()} cores, {platform.machine()}; reference renderer: {renderer}; "
+          f"load average {load_before[0]:.2f} before, {load_after[0]:.2f} after\n")
+    print("| figure | goal | cubenet: median (min–max) | reference: median (min–max) "
+          "| cubenet / reference |")
+    print("| --- | --- | --- | --- | --- |")
+    for title, goal, key, conv, fmt in rows:
+        cv = [conv(v) for v in raw["cubenet"][key]]
+        rv = [conv(v) for v in raw["reference"][key]]
+        rm = statistics.median(rv)
+        ratio = f"{statistics.median(cv) / rm:.2f}" if rm else "–"
+        print(f"| {title} | {goal} | {spread(cv, fmt)} | {spread(rv, fmt)} | {ratio} |")
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump(raw, f, indent=1)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "screen/surface.h"
+
+namespace cubenet {
+
+// Palette index to window pixel value, for all 256 possible indices.
+using PixelLut = std::array<std::uint32_t, 256>;
+
+// A block of window pixels: `bytes_per_pixel` of 1 to 4, rows `pitch` bytes
+// apart, the low bytes of each looked-up value stored in memory order.
+struct PixelTarget {
+  std::uint8_t* pixels = nullptr;
+  int width = 0, height = 0;
+  int pitch = 0;
+  int bytes_per_pixel = 4;
+};
+
+// How the surface lies in the window: each surface pixel a `scale` x `scale`
+// square, the surface's top left at window pixel (origin_x, origin_y).
+struct ScaledPlacement {
+  int scale = 1;
+  int origin_x = 0, origin_y = 0;
+};
+
+// Writes the surface rectangle r into the window pixels, scaled by whole
+// factor, nearest neighbour, clipped to the window. `row` is scratch room
+// for one window row of the surface: at least kSurfaceWidth * scale values.
+// Returns the window rectangle written, empty when none of it is inside.
+PixelRect ScaleToWindow(const std::uint8_t* pixels, const PixelRect& r, const ScaledPlacement& at,
+                        const PixelLut& lut, const PixelTarget& target, std::uint32_t* row);
+
+}  // namespace cubenet
