@@ -10,7 +10,7 @@ dir=${1:-$src/build/package}
 # The tests run it with what they found installed; they install nothing.
 [ -n "${CUBENET_NO_INSTALL:-}" ] || ensure_packages "${BUILD_PACKAGES[@]}" "${DEB_PACKAGES[@]}"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cmake -S "$src" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCUBENET_TESTS=OFF \
+cmake -S "$src" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCUBENET_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" "$@" >/dev/null
 cmake --build "$dir" -j "$(nproc)" >/dev/null

@@ -59,4 +59,7 @@ zcat "$tmp/usr/share/doc/cubenet/changelog.Debian.gz" | head -1 |
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
   "$tmp/usr/share/man/man1/cubenet.1.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "manual page: $warnings"
+# Paths named in the installed files are those of the package's prefix.
+zcat "$tmp/usr/share/man/man1/cubenet.1.gz" | grep -q '^\.IR /usr/share/doc/cubenet/ \.$' ||
+  fail "manual page names another documentation directory"
 echo "package contents as expected"
