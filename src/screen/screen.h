@@ -66,7 +66,7 @@ class Screen {
   // Handles pending window events and returns at once.
   virtual void ServiceEvents() = 0;
   // The same, called from the passes of a wait for the pointer: the host may
-  // block briefly for the next event instead of spinning.
+  // sleep until the next event instead of spinning.
   virtual void ServiceEventsWhileWaiting() = 0;
   // Stands still for kPauseMilliseconds while events keep being serviced.
   virtual void Pause() = 0;

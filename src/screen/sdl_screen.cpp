@@ -27,9 +27,6 @@ constexpr int kIconSize = 64;
 // While drawing runs, the window is refreshed at most this often; a wait
 // for the pointer presents at once.
 constexpr std::uint64_t kFrameMs = 16;
-// Longest block on the event queue in a wait, so a click reaches the screen
-// within one 60 Hz frame.
-constexpr int kWaitSliceMs = 10;
 
 std::runtime_error SdlFailure(const char* what) {
   return std::runtime_error(std::string(what) + ": " + SDL_GetError());
@@ -217,9 +214,12 @@ void SdlScreen::ServiceEventsWhileWaiting() {
     Stamp("frame", last_present_ns_);
   }
 #endif
+  // Only an event can change what the click loop waits for, so it sleeps
+  // until the next one: no wake-ups while the learner thinks, and a click
+  // wakes it at once.
   if (!any) {
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, kWaitSliceMs) != 0) TakeEvent(e);
+    if (SDL_WaitEvent(&e) != 0) TakeEvent(e);
   }
 }
 
@@ -231,8 +231,7 @@ void SdlScreen::Pause() {
     const std::uint64_t now = SDL_GetTicks64();
     if (now >= end) return;
     SDL_Event e;
-    const int slice = static_cast<int>(std::min<std::uint64_t>(end - now, kWaitSliceMs));
-    if (SDL_WaitEventTimeout(&e, slice) != 0) TakeEvent(e);
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(end - now)) != 0) TakeEvent(e);
   }
 }
 
