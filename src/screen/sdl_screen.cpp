@@ -91,6 +91,11 @@ SdlScreen::SdlScreen() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEODRIVER, VisibleVideoDrivers().c_str());
+  // The program takes no keyboard input, so the X input method that SDL
+  // opens needs no compose table; left to itself, Xlib parses the locale's
+  // whole Compose file at start, a third of the time to the first frame and
+  // half a megabyte.
+  SDL_setenv("XCOMPOSEFILE", "/dev/null", 1);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     throw SdlFailure("cannot open the window, no display is available");
   }
