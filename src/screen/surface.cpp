@@ -55,7 +55,8 @@ int TextColumns(std::string_view text) {
 }
 
 Surface::Surface()
-    : pixels_(static_cast<std::size_t>(kW) * kH, 0), seen_(static_cast<std::size_t>(kW) * kH, 0) {
+    : pixels_(static_cast<std::size_t>(kW) * kH, 0),
+      seen_(static_cast<std::size_t>(kW) * kH / 64, 0) {
   fill_stack_.reserve(1 << 16);
 }
 
@@ -206,13 +207,27 @@ void Surface::DrawCircle(int x, int y, int radius, int colour) {
   walk(cy, -1, kH, false);
 }
 
+void Surface::MarkSeen(std::size_t first, std::size_t last) {
+  std::size_t word = first / 64;
+  const std::size_t last_word = last / 64;
+  const std::uint64_t head = ~0ULL << (first % 64);
+  const std::uint64_t tail = ~0ULL >> (63 - last % 64);
+  if (word == last_word) {
+    seen_[word] |= head & tail;
+    return;
+  }
+  seen_[word] |= head;
+  while (++word < last_word) seen_[word] = ~0ULL;
+  seen_[last_word] |= tail;
+}
+
 void Surface::Paint(int x, int y, int paint_colour, int border_colour) {
   if (!Inside(x, y)) return;
   const auto border = static_cast<std::uint8_t>(border_colour);
   const auto paint = static_cast<std::uint8_t>(paint_colour);
   const auto open = [&](int px, int py) {
     const std::size_t k = static_cast<std::size_t>(py) * kW + px;
-    return seen_[k] == 0 && pixels_[k] != border;
+    return ((seen_[k / 64] >> (k % 64)) & 1) == 0 && pixels_[k] != border;
   };
   if (!open(x, y)) return;
   std::fill(seen_.begin(), seen_.end(), 0);
@@ -230,8 +245,7 @@ void Surface::Paint(int x, int y, int paint_colour, int border_colour) {
     while (right < kW - 1 && open(right + 1, py)) ++right;
     std::uint8_t* row = &pixels_[static_cast<std::size_t>(py) * kW];
     std::memset(row + left, paint, static_cast<std::size_t>(right - left + 1));
-    std::memset(&seen_[static_cast<std::size_t>(py) * kW + left], 1,
-                static_cast<std::size_t>(right - left + 1));
+    MarkSeen(static_cast<std::size_t>(py) * kW + left, static_cast<std::size_t>(py) * kW + right);
     MarkDirty(left, py, right, py);
     for (const int ny : {py - 1, py + 1}) {
       if (ny < 0 || ny >= kH) continue;

@@ -59,8 +59,11 @@ class Surface {
   void FillClipped(long long x1, long long y1, long long x2, long long y2, int colour);
   void MarkDirty(int x1, int y1, int x2, int y2);
 
+  // Sets Paint's visited marks of pixels first to last (indices y * 640 + x).
+  void MarkSeen(std::size_t first, std::size_t last);
+
   std::vector<std::uint8_t> pixels_;
-  std::vector<std::uint8_t> seen_;        // Paint's visited marks
+  std::vector<std::uint64_t> seen_;       // Paint's visited marks, one bit a pixel
   std::vector<std::int32_t> fill_stack_;  // Paint's pending seeds
   PixelRect dirty_;
 };
