@@ -20,9 +20,20 @@ PixelRect ScaleToWindow(const std::uint8_t* pixels, const PixelRect& r, const Sc
     // Window rows that show the same surface row share one conversion.
     const int sy = (wy - at.origin_y) / s;
     if (sy != built_for) {
+      // Window column wx shows surface column (wx - origin_x) / s: runs of
+      // s equal values, the first and last cut by the clipping.
       const std::uint8_t* src = pixels + static_cast<std::size_t>(sy) * kSurfaceWidth;
-      for (int wx = w.x1; wx <= w.x2; ++wx) {
-        row[wx - w.x1] = lut[src[(wx - at.origin_x) / s]];
+      const int first = (w.x1 - at.origin_x) / s;
+      const int last = (w.x2 - at.origin_x) / s;
+      std::uint32_t* out = row;
+      if (s == 1) {
+        for (int sx = first; sx <= last; ++sx) *out++ = lut[src[sx]];
+      } else {
+        int run_last = at.origin_x + (first + 1) * s - 1;
+        for (int sx = first, wx = w.x1; sx <= last; ++sx, run_last += s) {
+          const std::uint32_t v = lut[src[sx]];
+          for (const int to = std::min(run_last, w.x2); wx <= to; ++wx) *out++ = v;
+        }
       }
       built_for = sy;
     }
