@@ -37,10 +37,10 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PACKAGES = ["g++", "cmake", "make", "pkg-config", "libsdl2-dev", "libbenchmark-dev",
             "libx11-dev", "xvfb", "xauth", "xdotool", "libgl1-mesa-dri"]
-SCREEN = "1024x768x24"
+SCREEN = "1024x768x24"  # an old school computer's screen: cubenet's window at scale 1
 CLK_TCK = os.sysconf("SC_CLK_TCK")
-# Marker centres of cubenet's edges (surface pixels; the window is at scale 1
-# on the benchmark's screen). Each edge is clicked twice, so it ends uncut.
+# Marker centres of cubenet's edges in surface pixels. Each edge is clicked
+# twice, so it ends uncut.
 MARKERS = [(30, 190), (130, 190), (180, 140), (55, 105), (155, 105), (90, 130),
            (140, 80), (155, 205), (90, 230)]
 
@@ -61,10 +61,12 @@ def build(build_dir, timestamps):
 class Xvfb:
     """A private X server on a free display number."""
 
+    screen = SCREEN
+
     def __enter__(self):
         r, w = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", self.screen, "-nolisten", "tcp"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""
@@ -262,8 +264,14 @@ def main():
     ap.add_argument("--idle", type=float, default=10.0, help="seconds of waiting measured")
     ap.add_argument("--clicks", type=int, default=10, help="clicks per run for the latency")
     ap.add_argument("--no-install", action="store_true", help="do not install packages")
+    ap.add_argument("--screen", default=SCREEN, help="Xvfb screen, WIDTHxHEIGHTxDEPTH")
     ap.add_argument("--json", help="also write the raw figures here")
     args = ap.parse_args()
+    Xvfb.screen = args.screen
+    # With no window manager the whole screen is usable: the window takes the
+    # largest whole scale that fits, at the top left.
+    width, height = (int(v) for v in args.screen.split("x")[:2])
+    scale = max(1, min(width // 640, height // 400))
 
     if not args.no_install:
         sh("bash", "-c", '. tools/packages.sh && ensure_packages "$@"', "-", *PACKAGES)
@@ -272,7 +280,8 @@ def main():
     stamped = os.path.join(stamped_dir, "cubenet")
     reference = os.path.join(stamped_dir, "bench", "cubenet_reference")
 
-    points = [MARKERS[i // 2 % len(MARKERS)] for i in range(args.clicks)]
+    points = [(x * scale + scale // 2, y * scale + scale // 2)
+              for x, y in (MARKERS[i // 2 % len(MARKERS)] for i in range(args.clicks))]
     ref_points = [(320 + 20 * (i % 2), 200) for i in range(args.clicks)]
     raw = {name: {"rss": [], "cpu": [], "sched": [], "frame": [], "lat": []}
            for name in ("cubenet", "reference")}
@@ -311,7 +320,8 @@ def main():
         ("Click release to redrawn edge presented (ms)", "≤ 16", "lat", lambda v: v,
          lambda v: f"{v:.1f}"),
     ]
-    print(f"{args.runs} runs, {args.clicks} clicks each; {SCREEN} Xvfb; "
+    print(f"{args.runs} runs, {args.clicks} clicks each; {args.screen} Xvfb (cubenet at scale "
+          f"{scale}); "
           f"{os.cpu_count()} cores, {platform.machine()}; reference renderer: {renderer}; "
           f"load average {load_before[0]:.2f} before, {load_after[0]:.2f} after\n")
     print("| figure | goal | cubenet: median (min–max) | reference: median (min–max) "
