@@ -98,5 +98,79 @@ INSTANTIATE_TEST_SUITE_P(
         // Narrower pixels.
         ScaleCase{{2, 3, 1}, kEdge, 1290, 802, 3}, ScaleCase{{1, 0, 0}, kWhole, 640, 400, 2}));
 
+struct StripCase {
+  ScaledPlacement at;
+  PixelRect r;
+  int window_w, window_h, rows;
+};
+
+class ScaleInStripsCases : public ::testing::TestWithParam<StripCase> {};
+
+// Put together, the strips make exactly the window pixels that one
+// ScaleToWindow makes, each window pixel put once.
+TEST_P(ScaleInStripsCases, AddUpToOneWholeScaling) {
+  const StripCase c = GetParam();
+  std::vector<std::uint8_t> surface(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight);
+  for (std::size_t i = 0; i < surface.size(); ++i) {
+    surface[i] = static_cast<std::uint8_t>((i * 31 + i / kSurfaceWidth * 7) % 253);
+  }
+  PixelLut lut{};
+  for (std::size_t i = 0; i < lut.size(); ++i)
+    lut[i] = 0x9E3779B1u * static_cast<std::uint32_t>(i + 1);
+  const auto size = static_cast<std::size_t>(c.window_w) * c.window_h;
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(kSurfaceWidth) * c.at.scale);
+
+  std::vector<std::uint32_t> whole(size, 0);
+  ScaleToWindow(
+      surface.data(), c.r, c.at, lut,
+      {reinterpret_cast<std::uint8_t*>(whole.data()), c.window_w, c.window_h, c.window_w * 4, 4},
+      row.data());
+
+  std::vector<std::uint32_t> assembled(size, 0);
+  std::vector<int> times_put(size, 0);
+  std::vector<std::uint32_t> strip(static_cast<std::size_t>(c.window_w) * c.rows, 0);
+  ScaleInStrips(surface.data(), c.r, c.at, lut, c.window_w, c.window_h, strip.data(), c.rows,
+                row.data(), [&](const PixelRect& part, int top) {
+                  ASSERT_GE(part.x1, 0);
+                  ASSERT_LT(part.x2, c.window_w);
+                  ASSERT_GE(part.y1, 0);
+                  ASSERT_LT(part.y2, c.rows);
+                  ASSERT_LT(top + part.y2, c.window_h);
+                  for (int y = part.y1; y <= part.y2; ++y) {
+                    for (int x = part.x1; x <= part.x2; ++x) {
+                      const auto k = static_cast<std::size_t>(top + y) * c.window_w + x;
+                      assembled[k] = strip[static_cast<std::size_t>(y) * c.window_w + x];
+                      ++times_put[k];
+                    }
+                  }
+                });
+
+  const PixelRect expected = WindowRectOf(c.r, c.at, c.window_w, c.window_h);
+  int wrong = 0;
+  for (int y = 0; y < c.window_h; ++y) {
+    for (int x = 0; x < c.window_w; ++x) {
+      const auto k = static_cast<std::size_t>(y) * c.window_w + x;
+      const bool inside = !expected.Empty() && x >= expected.x1 && x <= expected.x2 &&
+                          y >= expected.y1 && y <= expected.y2;
+      if ((times_put[k] != (inside ? 1 : 0) || assembled[k] != whole[k]) && ++wrong <= 5) {
+        ADD_FAILURE() << "window pixel " << x << "," << y << " put " << times_put[k] << " times";
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strips, ScaleInStripsCases,
+    ::testing::Values(
+        // Strips of a whole number of surface rows, and strips that end inside one.
+        StripCase{{1, 0, 0}, kWhole, 640, 400, 51}, StripCase{{2, 0, 0}, kWhole, 1280, 800, 25},
+        StripCase{{3, 0, 0}, kWhole, 1920, 1200, 17}, StripCase{{3, 0, 0}, kWhole, 1920, 1200, 1},
+        StripCase{{2, 60, 50}, kWhole, 1400, 900, 7}, StripCase{{3, 5, 2}, kEdge, 1930, 1204, 4},
+        StripCase{{2, 3, 1}, kEdge, 1290, 802, 1000},
+        // Clipped by a window smaller than the surface; nothing inside.
+        StripCase{{2, -50, -30}, kWhole, 700, 500, 13},
+        StripCase{{1, 0, 0}, {600, 350, 639, 399}, 500, 300, 9}));
+
 }  // namespace
 }  // namespace cubenet
