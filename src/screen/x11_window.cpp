@@ -27,6 +27,17 @@ unsigned long Channel(std::uint8_t c, unsigned long mask) {
   return v << shift;
 }
 
+// True when every pixel of the surface rectangle r has colour 0.
+bool AllBackground(const std::uint8_t* pixels, const PixelRect& r) {
+  for (int y = r.y1; y <= r.y2; ++y) {
+    const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * kSurfaceWidth;
+    if (std::any_of(row + r.x1, row + r.x2 + 1, [](std::uint8_t v) { return v != 0; })) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 struct X11Presenter::X {
@@ -85,6 +96,13 @@ void X11Presenter::Present(const std::uint8_t* pixels, const PixelRect& r,
                            std::uint32_t* row) {
   X& x = *x_;
   if (window_w <= 0 || window_h <= 0) return;
+  if (margins && AllBackground(pixels, r)) {
+    // As when the window first shows: one request instead of the picture.
+    XFillRectangle(x.display, x.window, x.gc, 0, 0, static_cast<unsigned>(window_w),
+                   static_cast<unsigned>(window_h));
+    XSync(x.display, False);
+    return;
+  }
   if (margins) {
     // The window around the surface: above, below, left and right of it.
     const int s = at.scale;
