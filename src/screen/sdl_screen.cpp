@@ -12,6 +12,11 @@
 #include "screen/scaling.h"
 #include "screen/x11_window.h"
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#endif
+
 #if CUBENET_TIMESTAMPS
 #include <SDL_syswm.h>
 #include <time.h>
@@ -47,6 +52,38 @@ std::string VisibleVideoDrivers() {
   }
   return list;
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// SDL wakes its own event wait by sending a message to the window over a
+// second X connection. When the click or the close that ends the program
+// came in during such a wait, that message can still be on its way when the
+// window is destroyed; the server answers it with BadWindow, and SDL_Quit,
+// closing that connection, hands the error to the X error handler that was
+// in place before SDL started, by default one that exits with status 1. So
+// that handler is this one: it lets that error pass and hands any other on
+// to the handler before it.
+XErrorHandler previous_x_error_handler = nullptr;
+
+int LetLateWakeUpPass(Display* display, XErrorEvent* e) {
+  if (e->error_code == BadWindow && e->request_code == X_SendEvent) return 0;
+  return previous_x_error_handler != nullptr ? previous_x_error_handler(display, e) : 0;
+}
+
+// Xlib, when there is one, is the library that SDL loads too; the handle is
+// kept to the end.
+void LetLateWakeUpsPass() {
+  void* xlib = SDL_LoadObject("libX11.so.6");
+  if (xlib == nullptr) {
+    SDL_ClearError();
+    return;
+  }
+  using SetHandler = XErrorHandler (*)(XErrorHandler);
+  const auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(xlib, "XSetErrorHandler"));
+  if (set != nullptr) previous_x_error_handler = set(LetLateWakeUpPass);
+}
+#else
+void LetLateWakeUpsPass() {}
+#endif
 
 int LargestScale(int w, int h) {
   return std::max(1, std::min(w / kSurfaceWidth, h / kSurfaceHeight));
@@ -91,6 +128,7 @@ SdlScreen::SdlScreen() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  LetLateWakeUpsPass();  // before SDL takes note of the X error handler
   SDL_SetHint(SDL_HINT_VIDEODRIVER, VisibleVideoDrivers().c_str());
   // The program takes no keyboard input, so the X input method that SDL
   // opens needs no compose table; left to itself, Xlib parses the locale's
