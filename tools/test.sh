@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds cubenet with warnings as errors and runs every test; then builds it
 # again under AddressSanitizer and UndefinedBehaviorSanitizer and runs the
-# tests once more.
+# tests once more; then fuzzes pointer input for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" googletest libgtest-dev python3 xvfb xauth xdotool \
   x11-apps x11-utils xfonts-shinonome pcf2bdf "${DEB_PACKAGES[@]}" desktop-file-utils appstream \
-  lintian libbenchmark-dev
+  lintian libbenchmark-dev clang libclang-rt-14-dev
 jobs=$(nproc)
 
 run_suite() {  # build dir, extra cmake arguments...
@@ -23,4 +23,22 @@ run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DCUBENET_SANITIZE=ON
+echo "== fuzzing pointer input (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)"
+# The seed corpus as a test, then new inputs for CUBENET_FUZZ_SECONDS (60 by
+# default) in up to eight processes; what they find stays in build/fuzz.
+fuzz_seconds=${CUBENET_FUZZ_SECONDS:-60}
+cmake -S . -B build/fuzz -DCUBENET_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ -DCUBENET_FUZZ=ON -DCUBENET_TESTS=OFF -DCUBENET_BENCH=OFF >/dev/null
+cmake --build build/fuzz -j "$jobs" --target cubenet_pointer_fuzz
+ctest --test-dir build/fuzz --output-on-failure
+mkdir -p build/fuzz/corpus build/fuzz/findings
+fuzz_log=build/fuzz/fuzz.log
+if ! build/fuzz/tests/fuzz/cubenet_pointer_fuzz -fork=$((jobs < 8 ? jobs : 8)) \
+  -max_total_time="$fuzz_seconds" -artifact_prefix=build/fuzz/findings/ \
+  build/fuzz/corpus tests/fuzz/corpus >"$fuzz_log" 2>&1; then
+  cat "$fuzz_log"
+  echo "The fuzzer found a failing input: see build/fuzz/findings/" >&2
+  exit 1
+fi
+grep -E '^#[0-9]+' "$fuzz_log" | tail -1
 echo "All tests passed."
