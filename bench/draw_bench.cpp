@@ -2,7 +2,6 @@
 // window pixels at whole-number scales, without a window.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -82,30 +81,6 @@ void BM_PresentWhole(benchmark::State& state) {
                           static_cast<std::int64_t>(w.pixels.size() * 4));
 }
 BENCHMARK(BM_PresentWhole)->DenseRange(1, 3)->ArgName("scale");
-
-// The same as the X11 window host does it: a 128 KiB strip at a time, each
-// strip handed on (here to nothing instead of to the X server).
-void BM_PresentWholeInStrips(benchmark::State& state) {
-  ScriptedScreen screen;
-  Program p(screen);
-  SetColours(p);
-  DrawProblem(p, 1);
-  const int scale = static_cast<int>(state.range(0));
-  Window w(scale);
-  const int rows = std::max(1, 128 * 1024 / (w.target.width * 4));
-  std::vector<std::uint32_t> strip(static_cast<std::size_t>(w.target.width) * rows);
-  const PixelRect whole{0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1};
-  int parts = 0;
-  for (auto _ : state) {
-    ScaleInStrips(screen.surface().Pixels(), whole, w.at, w.lut, w.target.width, w.target.height,
-                  strip.data(), rows, w.row.data(), [&](const PixelRect&, int) { ++parts; });
-    benchmark::ClobberMemory();
-  }
-  benchmark::DoNotOptimize(parts);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(w.pixels.size() * 4));
-}
-BENCHMARK(BM_PresentWholeInStrips)->DenseRange(1, 3)->ArgName("scale");
 
 // The rectangle that one click changes: an edge redrawn in the cut colour.
 void BM_PresentEdge(benchmark::State& state) {

@@ -5,17 +5,13 @@
 
 namespace cubenet {
 
-PixelRect WindowRectOf(const PixelRect& r, const ScaledPlacement& at, int width, int height) {
-  const int s = at.scale;
-  return {std::max(0, at.origin_x + r.x1 * s), std::max(0, at.origin_y + r.y1 * s),
-          std::min(width - 1, at.origin_x + (r.x2 + 1) * s - 1),
-          std::min(height - 1, at.origin_y + (r.y2 + 1) * s - 1)};
-}
-
 PixelRect ScaleToWindow(const std::uint8_t* pixels, const PixelRect& r, const ScaledPlacement& at,
                         const PixelLut& lut, const PixelTarget& target, std::uint32_t* row) {
   const int s = at.scale;
-  const PixelRect w = WindowRectOf(r, at, target.width, target.height);
+  // The rectangle in window pixels, clipped to the window.
+  const PixelRect w{std::max(0, at.origin_x + r.x1 * s), std::max(0, at.origin_y + r.y1 * s),
+                    std::min(target.width - 1, at.origin_x + (r.x2 + 1) * s - 1),
+                    std::min(target.height - 1, at.origin_y + (r.y2 + 1) * s - 1)};
   if (w.Empty()) return w;
   const int bpp = target.bytes_per_pixel;
   const auto count = static_cast<std::size_t>(w.x2 - w.x1 + 1);
@@ -53,28 +49,6 @@ PixelRect ScaleToWindow(const std::uint8_t* pixels, const PixelRect& r, const Sc
     }
   }
   return w;
-}
-
-void ScaleInStrips(const std::uint8_t* pixels, const PixelRect& r, const ScaledPlacement& at,
-                   const PixelLut& lut, int window_w, int window_h, std::uint32_t* strip, int rows,
-                   std::uint32_t* row,
-                   const std::function<void(const PixelRect& part, int top)>& put) {
-  const PixelRect w = WindowRectOf(r, at, window_w, window_h);
-  if (w.Empty()) return;
-  const int s = at.scale;
-  const PixelTarget target{reinterpret_cast<std::uint8_t*>(strip), window_w, rows, window_w * 4, 4};
-  for (int top = w.y1; top <= w.y2; top += rows) {
-    // Window rows top to last, as rows 0 onwards of the strip; the surface
-    // rows that show there, the first and last perhaps only in part.
-    const int last = std::min(w.y2, top + rows - 1);
-    const PixelRect part{r.x1, std::max(r.y1, (top - at.origin_y) / s), r.x2,
-                         std::min(r.y2, (last - at.origin_y) / s)};
-    PixelTarget rows_here = target;
-    rows_here.height = last - top + 1;
-    const PixelRect done =
-        ScaleToWindow(pixels, part, {s, at.origin_x, at.origin_y - top}, lut, rows_here, row);
-    if (!done.Empty()) put(done, top);
-  }
 }
 
 }  // namespace cubenet

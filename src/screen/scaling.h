@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "screen/surface.h"
 
@@ -27,24 +26,11 @@ struct ScaledPlacement {
   int origin_x = 0, origin_y = 0;
 };
 
-// The window pixels that show the surface rectangle r, clipped to a window
-// of width x height; empty when none of them is inside.
-PixelRect WindowRectOf(const PixelRect& r, const ScaledPlacement& at, int width, int height);
-
 // Writes the surface rectangle r into the window pixels, scaled by whole
 // factor, nearest neighbour, clipped to the window. `row` is scratch room
 // for one window row of the surface: at least kSurfaceWidth * scale values.
 // Returns the window rectangle written, empty when none of it is inside.
 PixelRect ScaleToWindow(const std::uint8_t* pixels, const PixelRect& r, const ScaledPlacement& at,
                         const PixelLut& lut, const PixelTarget& target, std::uint32_t* row);
-
-// ScaleToWindow for a window of window_w x window_h pixels that are not
-// kept: the window rows are made `rows` at a time in `strip` (window_w x rows
-// 32-bit values, pitch window_w * 4), and put(part, top) is called for each
-// part written, `part` in strip pixels, strip row 0 being window row `top`.
-void ScaleInStrips(const std::uint8_t* pixels, const PixelRect& r, const ScaledPlacement& at,
-                   const PixelLut& lut, int window_w, int window_h, std::uint32_t* strip, int rows,
-                   std::uint32_t* row,
-                   const std::function<void(const PixelRect& part, int top)>& put);
 
 }  // namespace cubenet

@@ -10,7 +10,6 @@
 #include "screen/icon.h"
 #include "screen/palette.h"
 #include "screen/scaling.h"
-#include "screen/x11_window.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
@@ -164,7 +163,6 @@ SdlScreen::SdlScreen() {
   }
   SDL_SetWindowMinimumSize(window_, kSurfaceWidth, kSurfaceHeight);
   SetIcon(window_, surface());
-  x11_ = X11Presenter::For(window_);
   surface().Clear(0);
   Layout(kSurfaceWidth * scale_, kSurfaceHeight * scale_);
   SDL_ShowWindow(window_);
@@ -172,14 +170,11 @@ SdlScreen::SdlScreen() {
 }
 
 SdlScreen::~SdlScreen() {
-  x11_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
 
 void SdlScreen::Layout(int window_w, int window_h) {
-  window_w_ = window_w;
-  window_h_ = window_h;
   scale_ = LargestScale(window_w, window_h);
   origin_x_ = (window_w - kSurfaceWidth * scale_) / 2;
   origin_y_ = (window_h - kSurfaceHeight * scale_) / 2;
@@ -291,17 +286,6 @@ void SdlScreen::PresentIfChanged(bool waiting) {
 
 void SdlScreen::Present() {
   last_present_ms_ = SDL_GetTicks64();
-  if (x11_ != nullptr) {
-    PixelRect r = surface().TakeDirty();
-    const bool whole = whole_window_stale_;
-    if (whole) r = {0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1};
-    if (r.Empty()) return;
-    x11_->Present(surface().Pixels(), r, {scale_, origin_x_, origin_y_}, window_w_, window_h_,
-                  whole, row_.data());
-    whole_window_stale_ = false;
-    Presented();
-    return;
-  }
   SDL_Surface* ws = SDL_GetWindowSurface(window_);
   if (ws == nullptr) return;
   if (ws->format->format != lut_format_) {
@@ -330,10 +314,6 @@ void SdlScreen::Present() {
     const SDL_Rect rect{w.x1, w.y1, w.Width(), w.Height()};
     SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
   }
-  Presented();
-}
-
-void SdlScreen::Presented() {
 #if CUBENET_TIMESTAMPS
   last_present_ns_ = MonotonicNs();
   if (frame_stamped_) Stamp("present", last_present_ns_);

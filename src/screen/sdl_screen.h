@@ -2,12 +2,10 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "screen/scaling.h"
 #include "screen/screen.h"
-#include "screen/x11_window.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -39,15 +37,10 @@ class SdlScreen final : public Screen {
   bool TakePending();
   void PresentIfChanged(bool waiting);
   void Present();
-  // After each present: the benchmark's stamps, in a build that has them.
-  void Presented();
   void Layout(int window_w, int window_h);
   bool PointerOnSurface() const;
 
   SDL_Window* window_ = nullptr;
-  // Presents on X11 without SDL's window framebuffer; null elsewhere.
-  std::unique_ptr<X11Presenter> x11_;
-  int window_w_ = 0, window_h_ = 0;
   int scale_ = 1;
   int origin_x_ = 0, origin_y_ = 0;
   bool whole_window_stale_ = true;
