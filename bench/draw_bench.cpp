@@ -7,19 +7,13 @@
 
 #include "cube/cube.h"
 #include "flow/program.h"
+#include "flow/puzzle.h"
 #include "problems/nets.h"
 #include "screen/scaling.h"
 #include "screen/scripted_screen.h"
 
 namespace cubenet {
 namespace {
-
-void SetColours(Program& p) {
-  p.C0 = 7;
-  p.C1 = 9;
-  p.C2 = 3;
-  p.CL = 11;
-}
 
 // What the puzzle draws for one problem: the net, the cube, the markers.
 void DrawProblem(Program& p, int problem) {

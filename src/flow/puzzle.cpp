@@ -18,6 +18,13 @@ int DrawPosition(Program& p) {
 
 }  // namespace
 
+void SetColours(Program& p) {
+  p.C0 = 7;
+  p.C1 = 9;
+  p.C2 = 3;
+  p.CL = 11;
+}
+
 void ShuffleProblems(Program& p) {
   for (int I = 1; I <= kProblemCount; ++I) p.MNDAI(I) = I;
   for (int I = 1; I <= 100; ++I) {
@@ -32,10 +39,7 @@ void RunPuzzle(Program& p) {
   Screen& s = p.scr;
   s.ClearScreen();
   s.ServiceEvents();
-  p.C0 = 7;
-  p.C1 = 9;
-  p.C2 = 3;
-  p.CL = 11;
+  SetColours(p);
   s.SeedRandom(s.ClockSeconds() / 5);
   s.ServiceEvents();
   LoadAnswerTable(p);

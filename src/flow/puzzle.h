@@ -17,6 +17,10 @@ inline constexpr std::string_view kWrongMessage = "違います";
 // through EndProgram and never returns.
 [[noreturn]] void RunPuzzle(Program& p);
 
+// The colours, set once at start: uncut edges, net lines, shaded faces and
+// cut edges.
+void SetColours(Program& p);
+
 // Draws up the random problem order: MNDAI(I) = I, then 100 exchanges.
 void ShuffleProblems(Program& p);
 

@@ -16,7 +16,6 @@ using testing::Click;
 using testing::kEndButton;
 using testing::kOkButton;
 using testing::MarkerOf;
-using testing::SetColours;
 
 using Pixels = std::set<std::pair<int, int>>;
 

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Bands, TimeBands,
 TEST(SpeedRings, PaintOverTheNetFigure) {
   ScriptedScreen s;
   Program p(s);
-  testing::SetColours(p);
+  SetColours(p);
   p.X = 200;
   p.Y = 50;
   DrawNet(p, 5);
@@ -97,7 +97,7 @@ TEST(WrongMessage, ShowsDuringThePauseAndLeavesTheScreenAsItWas) {
   for (int problem = 1; problem <= 11; ++problem) {
     ScriptedScreen s;
     Program p(s);
-    testing::SetColours(p);
+    SetColours(p);
     s.surface() = testing::FreshProblemScreen(problem);
     const Surface before = s.surface();
     Surface during;

@@ -15,7 +15,7 @@ struct NetDrawing {
   ScriptedScreen s;
   Program p{s};
   explicit NetDrawing(int problem) {
-    testing::SetColours(p);
+    SetColours(p);
     p.X = 200;
     p.Y = 50;
     DrawNet(p, problem);

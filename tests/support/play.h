@@ -24,14 +24,6 @@ inline Point MarkerOf(int edge) { return {EdgeOf(edge).marker_x, EdgeOf(edge).ma
 
 inline void Click(ScriptedScreen& s, Point p) { s.Click(p.x, p.y); }
 
-// The colours that set-up gives the program.
-inline void SetColours(Program& p) {
-  p.C0 = 7;
-  p.C1 = 9;
-  p.C2 = 3;
-  p.CL = 11;
-}
-
 // Clicks the markers of the edges whose character in `pattern` is "1".
 inline void ClickCuts(ScriptedScreen& s, std::string_view pattern) {
   for (int n = 1; n <= 12; ++n) {
