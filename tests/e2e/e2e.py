@@ -348,6 +348,15 @@ class Session:
         values = dict(line.split("=", 1) for line in out.split())
         return int(values["WIDTH"]), int(values["HEIGHT"])
 
+    def resize(self, w, h):
+        """Resizes the window and waits until it has taken the size."""
+        self.xdotool("windowsize", self.window, w, h)
+        deadline = time.monotonic() + WAIT
+        while self.geometry() != (w, h):
+            if time.monotonic() > deadline:
+                raise Failure("the window did not take the size %dx%d" % (w, h))
+            time.sleep(0.05)
+
     def grab(self):
         if self.app.poll() is not None:
             raise Failure("cubenet exited with %d: %s" % (self.app.returncode,
@@ -627,12 +636,7 @@ def resized_window(t):
     with t.session("2000x1300") as s:
         s.start()
         for edge, (w, h) in ((5, (1500, 900)), (9, (700, 450)), (11, (1300, 1250))):
-            s.xdotool("windowsize", s.window, w, h)
-            deadline = time.monotonic() + WAIT
-            while s.geometry() != (w, h):
-                if time.monotonic() > deadline:
-                    raise Failure("the window did not take the size %dx%d" % (w, h))
-                time.sleep(0.05)
+            s.resize(w, h)
             s.last = None
             s.expect("the window resized to %dx%d" % (w, h))
             s.click_marker(edge)
@@ -672,12 +676,7 @@ def soak(t):
     with t.session("1400x1000", asan_options="quarantine_size_mb=0") as s:
         s.start()
         w, h = 1000, 700
-        s.xdotool("windowsize", s.window, w, h)
-        deadline = time.monotonic() + WAIT
-        while s.geometry() != (w, h):
-            if time.monotonic() > deadline:
-                raise Failure("the window did not take the size %dx%d" % (w, h))
-            time.sleep(0.05)
+        s.resize(w, h)
         scale, ox, oy = s.grab().layout()
 
         def anywhere():
