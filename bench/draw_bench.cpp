@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cube/cube.h"
-#include "flow/program.h"
+#include "program/program.h"
 #include "flow/puzzle.h"
 #include "problems/nets.h"
 #include "screen/scaling.h"

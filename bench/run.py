@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Window benchmarks of cubenet beside a reference SDL2 program, under Xvfb.
 
-    python3 bench/run.py [--runs N] [--idle SECONDS] [--clicks N]
+    python3 bench/run.py [--runs N] [--idle SECONDS] [--clicks N] [--screen WxHxD]
+                         [--reference framebuffer|renderer]
 
 Installs what is missing (Debian), builds cubenet twice (as released, and
 with CUBENET_TIMESTAMPS for the timing figures) and the reference program,
@@ -19,8 +20,12 @@ fresh Xvfb:
                         end of the present that shows the redrawn edge
                         (stamped build)
 
-The reference stamps the same moments itself. Prints a Markdown table of
-medians, min-max spreads and cubenet / reference ratios of the medians.
+The reference stamps the same moments itself. By default it opens a window
+of the size of cubenet's and draws into SDL's window framebuffer with
+cubenet's hints: what SDL itself costs for such a window. With --reference
+renderer it opens a 640 x 400 window with SDL's default renderer instead.
+Prints a Markdown table of medians, min-max spreads and cubenet / reference
+ratios of the medians.
 """
 
 import argparse
@@ -89,7 +94,7 @@ class Xvfb:
 class Program:
     """A program started in the X server; t0 is CLOCK_MONOTONIC at its exec."""
 
-    def __init__(self, path, display):
+    def __init__(self, path, display, args=()):
         self.log = tempfile.TemporaryFile(mode="w+b")
         env = dict(os.environ, DISPLAY=display)
         r, w = os.pipe()
@@ -103,7 +108,7 @@ class Program:
                 os.dup2(self.log.fileno(), 2)
                 os.write(w, str(time.clock_gettime_ns(time.CLOCK_MONOTONIC)).encode())
                 os.close(w)
-                os.execve(path, [path], env)
+                os.execve(path, [path, *args], env)
             finally:
                 os._exit(127)
         os.close(w)
@@ -233,9 +238,9 @@ def measure_timing(path, points):
     return (frame - prog.t0) / 1e6, lat
 
 
-def measure_reference(path, idle, points):
+def measure_reference(path, args, idle, points):
     with Xvfb() as x:
-        prog = Program(path, x.display)
+        prog = Program(path, x.display, args)
         try:
             frame = prog.first_frame()
             wid = prog.window()
@@ -266,6 +271,9 @@ def main():
     ap.add_argument("--no-install", action="store_true", help="do not install packages")
     ap.add_argument("--screen", default=SCREEN, help="Xvfb screen, WIDTHxHEIGHTxDEPTH")
     ap.add_argument("--json", help="also write the raw figures here")
+    ap.add_argument("--reference", choices=("framebuffer", "renderer"), default="framebuffer",
+                    help="the reference: a bare SDL framebuffer window of cubenet's size "
+                    "(default), or a 640 x 400 window with SDL's default renderer")
     args = ap.parse_args()
     Xvfb.screen = args.screen
     # With no window manager the whole screen is usable: the window takes the
@@ -274,7 +282,11 @@ def main():
     scale = max(1, min(width // 640, height // 400))
 
     if not args.no_install:
-        sh("bash", "-c", '. tools/packages.sh && ensure_packages "$@"', "-", *PACKAGES)
+        # Without root or sudo it names what is missing and how to install it.
+        status = subprocess.run(["bash", "-c", '. tools/packages.sh && ensure_packages "$@"',
+                                 "-", *PACKAGES], cwd=ROOT).returncode
+        if status != 0:
+            sys.exit(status)
     release = os.path.join(build("build/bench", False), "cubenet")
     stamped_dir = build("build/bench-stamps", True)
     stamped = os.path.join(stamped_dir, "cubenet")
@@ -282,6 +294,7 @@ def main():
 
     points = [(x * scale + scale // 2, y * scale + scale // 2)
               for x, y in (MARKERS[i // 2 % len(MARKERS)] for i in range(args.clicks))]
+    ref_args = ["--framebuffer", str(scale)] if args.reference == "framebuffer" else []
     ref_points = [(320 + 20 * (i % 2), 200) for i in range(args.clicks)]
     raw = {name: {"rss": [], "cpu": [], "sched": [], "frame": [], "lat": []}
            for name in ("cubenet", "reference")}
@@ -290,7 +303,7 @@ def main():
     for run in range(args.runs):
         rss, cpu, sched = measure_cost(release, args.idle, points)
         frame, lat = measure_timing(stamped, points)
-        ref = measure_reference(reference, args.idle, ref_points)
+        ref = measure_reference(reference, ref_args, args.idle, ref_points)
         renderer = ref["renderer"]
         c, r = raw["cubenet"], raw["reference"]
         c["rss"].append(rss)
@@ -307,10 +320,16 @@ def main():
               f"frame {ref['frame']:.1f} ms, click {statistics.median(ref['lat']):.1f} ms",
               file=sys.stderr)
     load_after = os.getloadavg()
+    if args.reference == "framebuffer":
+        reference_kind = f"a bare SDL framebuffer window of {640 * scale}x{400 * scale}"
+    else:
+        reference_kind = f"a 640x400 window with SDL's renderer {renderer}"
 
     rows = [
-        ("Peak resident memory, first problem (MiB)", "≤ 12", "rss", lambda v: v / 1024,
-         lambda v: f"{v:.1f}"),
+        # 12 MB is 11.4 MiB; the goal is for scale 1: every larger scale adds
+        # 4 bytes a window pixel of framebuffer, as the reference shows.
+        ("Peak resident memory, first problem (MiB)", "≤ 12 MB" if scale == 1 else "–", "rss",
+         lambda v: v / 1024, lambda v: f"{v:.1f}"),
         ("Start of process to first complete frame (ms)", "≤ 50", "frame", lambda v: v,
          lambda v: f"{v:.1f}"),
         (f"CPU while waiting {args.idle:g} s for a click (% of one core)", "≤ 1", "cpu",
@@ -322,7 +341,7 @@ def main():
     ]
     print(f"{args.runs} runs, {args.clicks} clicks each; {args.screen} Xvfb (cubenet at scale "
           f"{scale}); "
-          f"{os.cpu_count()} cores, {platform.machine()}; reference renderer: {renderer}; "
+          f"{os.cpu_count()} cores, {platform.machine()}; reference: {reference_kind}; "
           f"load average {load_before[0]:.2f} before, {load_after[0]:.2f} after\n")
     print("| figure | goal | cubenet: median (min–max) | reference: median (min–max) "
           "| cubenet / reference |")

@@ -1,28 +1,48 @@
 #!/usr/bin/env bash
 # Builds cubenet with warnings as errors and runs every test; then builds it
 # again under AddressSanitizer and UndefinedBehaviorSanitizer and runs the
-# tests once more; then fuzzes pointer input for a minute.
+# tests once more; builds the browser version and plays it in Chromium; then
+# fuzzes pointer input for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" googletest libgtest-dev python3 xvfb xauth xdotool \
-  x11-apps x11-utils xfonts-shinonome pcf2bdf "${DEB_PACKAGES[@]}" desktop-file-utils appstream \
-  lintian libbenchmark-dev clang libclang-rt-14-dev
+# Debian's npm, unless the node in use brings its own.
+npm_package=()
+command -v npm >/dev/null || npm_package=(npm)
+ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" googletest libgtest-dev python3 xvfb \
+  xauth xdotool openbox weston x11-apps x11-utils xfonts-shinonome pcf2bdf "${DEB_PACKAGES[@]}" \
+  desktop-file-utils appstream lintian libbenchmark-dev clang libclang-rt-14-dev \
+  "${WINDOWS_PACKAGES[@]}" "${WINE_PACKAGES[@]}" "${WEB_PACKAGES[@]}" chromium "${npm_package[@]}"
 jobs=$(nproc)
+# Every runner's closing counts, summed into one line at the end.
+mkdir -p build
+counts=build/test-counts.log
+: >"$counts"
 
 run_suite() {  # build dir, extra cmake arguments...
   local dir=$1
   shift
   cmake -S . -B "$dir" -DCUBENET_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" | tee -a "$counts"
 }
 
 echo "== tests"
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== Windows build: the unit tests and the .exe under wine"
+# Cross-built with mingw-w64; the unit tests run under wine.
+run_suite build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DCUBENET_SANITIZE=ON
+echo "== the browser build in Chromium"
+# The site folder as tools/web.sh builds it, played against the reference
+# renderer of the first build.
+bash tools/web.sh --no-serve
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+CUBENET_WEB_SITE=build/web/site CUBENET_E2E_RENDER=build/test/tests/e2e/cubenet_e2e_render \
+  node --test tests/web/cubenet.test.mjs | tee -a "$counts"
 echo "== fuzzing pointer input (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)"
 # The seed corpus as a test, then new inputs for CUBENET_FUZZ_SECONDS (60 by
 # default) in up to eight processes; what they find stays in build/fuzz.
@@ -30,7 +50,7 @@ fuzz_seconds=${CUBENET_FUZZ_SECONDS:-60}
 cmake -S . -B build/fuzz -DCUBENET_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DCUBENET_FUZZ=ON -DCUBENET_TESTS=OFF -DCUBENET_BENCH=OFF >/dev/null
 cmake --build build/fuzz -j "$jobs" --target cubenet_pointer_fuzz
-ctest --test-dir build/fuzz --output-on-failure
+ctest --test-dir build/fuzz --output-on-failure | tee -a "$counts"
 mkdir -p build/fuzz/corpus build/fuzz/findings
 fuzz_log=build/fuzz/fuzz.log
 if ! build/fuzz/tests/fuzz/cubenet_pointer_fuzz -fork=$((jobs < 8 ? jobs : 8)) \
@@ -41,4 +61,7 @@ if ! build/fuzz/tests/fuzz/cubenet_pointer_fuzz -fork=$((jobs < 8 ? jobs : 8)) \
   exit 1
 fi
 grep -E '^#[0-9]+' "$fuzz_log" | tail -1
+passed=$(awk '/ tests passed, 0 tests failed out of / { n += $NF } /^# pass / { n += $3 }
+  END { print n + 0 }' "$counts")
 echo "All tests passed."
+echo "$passed passed, 0 failed"

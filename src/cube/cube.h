@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "flow/program.h"
+#include "program/program.h"
 
 namespace cubenet {
 
@@ -83,6 +83,40 @@ void DrawCube(Program& p);
 void DrawEdgeMarkers(Program& p);
 // Edge n in the colour of its cut state; nothing else is redrawn.
 void RedrawEdge(Program& p, int n);
+
+// An open rectangle of pointer positions: a click hits it only when both
+// coordinates lie strictly inside.
+struct HitArea {
+  int x_lo, x_hi, y_lo, y_hi;
+  enum class Target { kEnd, kEdge, kOk } target;
+  int edge;
+
+  constexpr bool Contains(int x, int y) const {
+    return x > x_lo && x < x_hi && y > y_lo && y < y_hi;
+  }
+};
+
+// The click loop's targets, tested in this order with the same position:
+// End at index 0, the marker of edge n at index n, OK at index 13. The
+// marker areas reach five pixels to each side of the marker centres; the
+// buttons' areas are the insides of their boxes. The hosts' keyboard focus
+// reads its targets from this table too.
+inline constexpr std::array<HitArea, 14> kHitAreas = {{
+    {495, 550, 27, 47, HitArea::Target::kEnd, 0},
+    {25, 35, 185, 195, HitArea::Target::kEdge, 1},
+    {125, 135, 185, 195, HitArea::Target::kEdge, 2},
+    {75, 85, 135, 145, HitArea::Target::kEdge, 3},
+    {175, 185, 135, 145, HitArea::Target::kEdge, 4},
+    {50, 60, 100, 110, HitArea::Target::kEdge, 5},
+    {150, 160, 100, 110, HitArea::Target::kEdge, 6},
+    {85, 95, 125, 135, HitArea::Target::kEdge, 7},
+    {135, 145, 75, 85, HitArea::Target::kEdge, 8},
+    {50, 60, 200, 210, HitArea::Target::kEdge, 9},
+    {150, 160, 200, 210, HitArea::Target::kEdge, 10},
+    {85, 95, 225, 235, HitArea::Target::kEdge, 11},
+    {135, 145, 175, 185, HitArea::Target::kEdge, 12},
+    {160, 190, 210, 230, HitArea::Target::kOk, 0},
+}};
 
 // B(n) becomes (B(n) + 1) mod 2.
 void ToggleEdge(Program& p, int n);

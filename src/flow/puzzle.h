@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "flow/program.h"
+#include "program/program.h"
 
 namespace cubenet {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "flow/program.h"
+#include "program/program.h"
 #include "problems/nets.h"
 
 namespace cubenet {

@@ -5,6 +5,20 @@
 
 namespace cubenet {
 
+ScaledPlacement PlaceInWindow(int window_w, int window_h) {
+  const int s = std::max(1, std::min(window_w / kSurfaceWidth, window_h / kSurfaceHeight));
+  return {s, (window_w - kSurfaceWidth * s) / 2, (window_h - kSurfaceHeight * s) / 2};
+}
+
+SurfacePoint SurfacePointAt(const ScaledPlacement& at, int wx, int wy) {
+  const int s = at.scale;
+  if (wx < at.origin_x || wx >= at.origin_x + kSurfaceWidth * s || wy < at.origin_y ||
+      wy >= at.origin_y + kSurfaceHeight * s) {
+    return {};
+  }
+  return {(wx - at.origin_x) / s, (wy - at.origin_y) / s};
+}
+
 PixelRect ScaleToWindow(const std::uint8_t* pixels, const PixelRect& r, const ScaledPlacement& at,
                         const PixelLut& lut, const PixelTarget& target, std::uint32_t* row) {
   const int s = at.scale;

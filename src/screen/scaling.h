@@ -26,6 +26,19 @@ struct ScaledPlacement {
   int origin_x = 0, origin_y = 0;
 };
 
+// The surface in a window of window_w x window_h pixels: the largest whole
+// scale at which it fits (1 when none does), centred; an origin is negative
+// where the window is smaller than the surface.
+ScaledPlacement PlaceInWindow(int window_w, int window_h);
+
+// A surface pixel, or {-1, -1} for a window pixel off the surface.
+struct SurfacePoint {
+  int x = -1, y = -1;
+};
+
+// The surface pixel that window pixel (wx, wy) shows.
+SurfacePoint SurfacePointAt(const ScaledPlacement& at, int wx, int wy);
+
 // Writes the surface rectangle r into the window pixels, scaled by whole
 // factor, nearest neighbour, clipped to the window. `row` is scratch room
 // for one window row of the surface: at least kSurfaceWidth * scale values.

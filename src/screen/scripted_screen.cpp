@@ -50,6 +50,7 @@ float ScriptedScreen::Random() {
 
 void ScriptedScreen::ServiceEventsWhileWaiting() {
   ++service_calls_;
+  if (waits_ >= wait_limit_) throw WaitLimitReached(waits_);
   ++waits_;
   if (on_wait) on_wait(*this);
   while (!steps_.empty()) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "screen/screen.h"
@@ -12,6 +14,15 @@ namespace cubenet {
 // Thrown when the program waits for the pointer and the script has no step
 // left: the test has seen what it wanted.
 struct ScriptExhausted {};
+
+// Thrown when the program has waited for the pointer more often than the
+// screen's wait limit allows: a hook that keeps refilling the script has
+// kept a run going that would never end by itself.
+struct WaitLimitReached : std::runtime_error {
+  explicit WaitLimitReached(long long waits)
+      : std::runtime_error("the program waited for the pointer " + std::to_string(waits) +
+                           " times without ending: a script that never runs out") {}
+};
 
 // The screen services without a window, for tests: pointer presses and
 // releases come from a script, one input step each time the program waits
@@ -39,6 +50,10 @@ class ScriptedScreen : public Screen {
   Hook on_wait;
 
   void SetClockSeconds(int seconds) { clock_ms_ = static_cast<std::int64_t>(seconds) * 1000; }
+  // Waits allowed before WaitLimitReached; a whole run of eleven problems
+  // takes a few hundred.
+  static constexpr long long kDefaultWaitLimit = 20000;
+  void SetWaitLimit(long long waits) { wait_limit_ = waits; }
   std::size_t StepsLeft() const { return steps_.size(); }
   int pauses() const { return pauses_; }
   long long service_calls() const { return service_calls_; }
@@ -71,6 +86,7 @@ class ScriptedScreen : public Screen {
   int pauses_ = 0;
   long long service_calls_ = 0;
   long long waits_ = 0;
+  long long wait_limit_ = kDefaultWaitLimit;
   int seed_ = 0;
   int randoms_drawn_ = 0;
 };

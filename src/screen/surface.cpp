@@ -229,7 +229,9 @@ void Surface::Paint(int x, int y, int paint_colour, int border_colour) {
     const std::size_t k = static_cast<std::size_t>(py) * kW + px;
     return ((seen_[k / 64] >> (k % 64)) & 1) == 0 && pixels_[k] != border;
   };
-  if (!open(x, y)) return;
+  // The marks of the previous fill are cleared before anything is tested:
+  // a seed that lay in that fill's region is as open as any other.
+  if (pixels_[static_cast<std::size_t>(y) * kW + x] == border) return;
   std::fill(seen_.begin(), seen_.end(), 0);
   fill_stack_.clear();
   fill_stack_.push_back(y * kW + x);

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "screen/scripted_screen.h"
+#include "support/names.h"
 #include "support/play.h"
 
 namespace cubenet {
@@ -153,6 +156,17 @@ struct RedrawCase {
   int colour;
 };
 
+void PrintTo(const RedrawCase& c, std::ostream* os) {
+  *os << "edge " << c.edge << ", B = " << c.state << ", colour " << c.colour;
+}
+
+std::string RedrawName(const RedrawCase& c) {
+  const std::string state = c.state == 1   ? "Cut"
+                            : c.state == 0 ? "Uncut"
+                                           : "State" + testing::NameOf(c.state);
+  return "Edge" + std::to_string(c.edge) + state + "InColour" + std::to_string(c.colour);
+}
+
 class RedrawEdgeTest : public MarkedCubeFixture,
                        public ::testing::WithParamInterface<RedrawCase> {};
 
@@ -183,7 +197,8 @@ std::vector<RedrawCase> RedrawCases() {
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEdgeCutAndUncut, RedrawEdgeTest, ::testing::ValuesIn(RedrawCases()));
+INSTANTIATE_TEST_SUITE_P(EveryEdgeCutAndUncut, RedrawEdgeTest, ::testing::ValuesIn(RedrawCases()),
+                         testing::NamedBy(RedrawName));
 
 TEST_F(MarkedCubeFixture, AStrokeOverItsMarkerRecoloursTheCrossedCirclePixels) {
   p.B(8) = 1;

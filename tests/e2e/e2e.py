@@ -22,6 +22,10 @@ import ctypes
 import os
 import pathlib
 import random
+import re
+import select
+import shlex
+import shutil
 import struct
 import subprocess
 import sys
@@ -55,6 +59,48 @@ class DisplayLost(Exception):
     """The program could not start on this X server."""
 
 
+# How long a tool (xdotool, xwd, xwininfo, xprop) may take: it answers at
+# once from a live X server, so one that takes this long is stuck, on a
+# server that stopped answering or waiting for a window manager that does
+# not.
+TOOL_WAIT = 2 * WAIT
+
+
+def run_tool(args, env=None, timeout=TOOL_WAIT, stalled=None, **kwargs):
+    """subprocess.run with a deadline: a call that does not return in time
+    is a Failure that names it, never a case that hangs. `stalled`, if
+    given, says what else was found then (see Session.stalled)."""
+    args = [str(a) for a in args]
+    try:
+        return subprocess.run(args, env=env, timeout=timeout, **kwargs)
+    except subprocess.TimeoutExpired:
+        said = "%s did not return within %g s" % (shlex.join(args), timeout)
+        raise Failure(said + (stalled(said) if stalled else "")) from None
+
+
+def x_server_answers(env):
+    """Whether the X server of `env` answers a request within a few
+    seconds."""
+    try:
+        return subprocess.run(["xdotool", "getdisplaygeometry"], env=env, timeout=5,
+                              stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0
+    except subprocess.TimeoutExpired:
+        return False
+
+
+def stop(process, how="terminate"):
+    """Ends a helper process (Xvfb, openbox, weston): asked first, killed if
+    it has not ended within WAIT."""
+    if process.poll() is None:
+        getattr(process, how)()
+    try:
+        process.wait(WAIT)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 class Reference:
     """The reference renderer: palette, layout, answers and played surfaces."""
 
@@ -78,7 +124,9 @@ class Reference:
         self._nets = None
 
     def _run(self, *args):
-        return subprocess.run([self.path, *args], check=True, stdout=subprocess.PIPE).stdout
+        # Pure computation: a minute is far more than any script takes.
+        return run_tool([self.path, *args], timeout=6 * WAIT, check=True,
+                        stdout=subprocess.PIPE).stdout
 
     def play(self, order, steps):
         """(frames, stop): frames as (kind, indices), stop "waiting" or "ended"."""
@@ -140,7 +188,9 @@ class Shot:
         """The surface as palette indices, read at the top-left pixel of each
         scaled block; 255 where the colour is none of the palette's."""
         s, ox, oy = self.layout()
-        lookup = {rgb: i for i, rgb in enumerate(palette)}
+        lookup = {}
+        for i, rgb in enumerate(palette):
+            lookup.setdefault(rgb, i)
         out = bytearray()
         for y in range(HEIGHT):
             r, g, b = (self.channel_row(oy + y * s, c, ox, WIDTH, s) for c in range(3))
@@ -183,6 +233,16 @@ def rgb_rows(indices, palette):
              for i in indices[y * WIDTH:(y + 1) * WIDTH]] for y in range(HEIGHT)]
 
 
+def with_lsan_suppressions(env):
+    """Under the sanitizers (no effect otherwise): leaks of the system
+    libraries behind SDL are not the program's. Every environment that the
+    program runs in takes this."""
+    env["LSAN_OPTIONS"] = ":".join(filter(None, (
+        os.environ.get("LSAN_OPTIONS"), "suppressions=" + str(LSAN_SUPPRESSIONS),
+        "print_suppressions=0")))
+    return env
+
+
 def start_xvfb(screen, log):
     """Xvfb on a free display number, which it picks and reports itself."""
     read, write = os.pipe()
@@ -191,14 +251,31 @@ def start_xvfb(screen, log):
         pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=log)
     os.close(write)
     number = b""
-    with os.fdopen(read, "rb") as f:
+    deadline = time.monotonic() + 2 * WAIT
+    with os.fdopen(read, "rb", buffering=0) as f:
         while not number.endswith(b"\n"):
-            chunk = f.read(1)
+            left = deadline - time.monotonic()
+            chunk = f.read(1) if left > 0 and select.select([f], [], [], left)[0] else None
             if not chunk:
                 xvfb.kill()
-                raise Failure("Xvfb did not start")
+                xvfb.wait()
+                raise Failure("Xvfb did not start" if chunk is not None else
+                              "Xvfb did not report its display within %g s" % (2 * WAIT))
             number += chunk
     return xvfb, ":" + number.decode().strip()
+
+
+class ClientMessage(ctypes.Structure):
+    """Xlib's XClientMessageEvent."""
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class ClientEvent(ctypes.Union):
+    """Xlib's XEvent, as far as a client message goes."""
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
 def send_close(display, window):
@@ -214,19 +291,10 @@ def send_close(display, window):
     x11.XFlush.argtypes = [ctypes.c_void_p]
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
 
-    class ClientMessage(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-    class Event(ctypes.Union):
-        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
-
     dpy = x11.XOpenDisplay(display.encode())
     if not dpy:
         raise Failure("cannot open display %s" % display)
-    event = Event()
+    event = ClientEvent()
     event.xclient.type = 33  # ClientMessage
     event.xclient.window = window
     event.xclient.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
@@ -238,26 +306,193 @@ def send_close(display, window):
     x11.XCloseDisplay(dpy)
 
 
+# Keyboard play, worked out by hand from the layout: the focus order (the
+# markers top to bottom and left to right, then OK, then End), the target
+# that each arrow key reaches from each target (the nearest strictly that
+# way by along + 3 x across), and the outline: four rings one surface pixel
+# wide round the hit area's box, dark, bright, bright, dark from the outside
+# in.
+FOCUS_ORDER = [8, 5, 6, 7, 3, 4, 12, 1, 2, 9, 10, 11, "ok", "end"]
+ARROWS = {  # target: (Left, Right, Up, Down)
+    8: (5, 6, "end", 6), 5: (1, 6, 8, 9), 6: (8, 4, 8, 10), 7: (3, 4, 5, 3),
+    3: (5, 7, 7, 11), 4: (3, "end", 6, "ok"), 12: (2, 10, 8, 2), 1: (1, 9, 5, 9),
+    2: (1, 12, 12, 10), 9: (1, 10, 1, 11), 10: (2, "ok", 12, "ok"), 11: (9, "ok", 7, 11),
+    "ok": (10, 4, 10, 11), "end": (8, "end", "end", 4),
+}
+ARROW_KEYS = ("Left", "Right", "Up", "Down")
+ACTIVATE_KEYS = ("space", "Return", "KP_Enter")
+OUTLINE_RGB = [(0, 0, 0), (0, 255, 255)]  # pseudo-indices 16 (dark) and 17 (bright)
+OUTLINE_RINGS = (16, 17, 17, 16)  # outermost first
+
+
+def window_manager_answers(display):
+    """Whether the window manager has got past its start and answers: asked
+    for the frame of a window of the test's own (_NET_REQUEST_FRAME_EXTENTS),
+    it sets _NET_FRAME_EXTENTS within half a second. While it starts, openbox
+    drops requests that come in, a map request among them."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+    x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
+        [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.c_void_p]
+    x11.XGetWindowProperty.argtypes = [
+        ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+        ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+        ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+        ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+    for name in ("XFlush", "XCloseDisplay"):
+        getattr(x11, name).argtypes = [ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        return False
+    try:
+        root = x11.XDefaultRootWindow(dpy)
+        window = x11.XCreateSimpleWindow(dpy, root, 0, 0, 10, 10, 0, 0, 0)
+        event = ClientEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x11.XInternAtom(dpy, b"_NET_REQUEST_FRAME_EXTENTS", 0)
+        event.xclient.format = 32
+        x11.XSendEvent(dpy, root, 0, 0x180000, ctypes.byref(event))  # Substructure*Mask
+        x11.XFlush(dpy)
+        extents = x11.XInternAtom(dpy, b"_NET_FRAME_EXTENTS", 0)
+        deadline = time.monotonic() + 0.5
+        while time.monotonic() < deadline:
+            kind, fmt = ctypes.c_ulong(), ctypes.c_int()
+            count, after, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+            x11.XGetWindowProperty(dpy, window, extents, 0, 4, 0, 0, ctypes.byref(kind),
+                                   ctypes.byref(fmt), ctypes.byref(count), ctypes.byref(after),
+                                   ctypes.byref(data))
+            if data.value:
+                x11.XFree(data)
+            if count.value == 4:
+                return True
+            time.sleep(0.01)
+        return False
+    finally:
+        x11.XCloseDisplay(dpy)
+
+
+def start_window_manager(env):
+    """openbox on the display, once it has taken over the root window. One
+    that exits at start, as openbox now and then does while many X servers
+    start, is started again."""
+    why = ""
+    for _ in range(3):
+        log = tempfile.TemporaryFile()
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=log)
+        deadline = time.monotonic() + WAIT
+        while time.monotonic() < deadline and wm.poll() is None:
+            props = run_tool(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+            if b"window id" in props and window_manager_answers(env["DISPLAY"]):
+                return wm
+            time.sleep(0.05)
+        stop(wm, "kill")
+        log.seek(0)
+        why = log.read().decode(errors="replace").strip()[-500:]
+        print("openbox did not start: %s" % why)
+    raise Failure("openbox did not start: %s" % why)
+
+
+class Focus:
+    """The keyboard focus as the learner follows it: hidden until a key,
+    hidden again by a click."""
+
+    def __init__(self, ref):
+        self.ref = ref
+        self.shown = False
+        self.at = FOCUS_ORDER[0]
+
+    def box(self, target):
+        """The closed box of a target's hit area, its bounds included."""
+        if target == "ok":
+            return (160, 210, 190, 230)
+        if target == "end":
+            return END_BOX
+        x, y = self.ref.markers[target]
+        return (x - 5, y - 5, x + 5, y + 5)
+
+    def point(self, target):
+        """Where activating it clicks: the middle of the hit area."""
+        x1, y1, x2, y2 = self.box(target)
+        return ((x1 + x2) // 2, (y1 + y2) // 2)
+
+    def key(self, name):
+        """Follows one key; returns the point clicked, if any."""
+        if name not in ("Tab", "shift+Tab") + ARROW_KEYS + ACTIVATE_KEYS:
+            return None
+        if not self.shown:
+            self.shown = True
+            return None
+        i = FOCUS_ORDER.index(self.at)
+        if name == "Tab":
+            self.at = FOCUS_ORDER[(i + 1) % len(FOCUS_ORDER)]
+        elif name == "shift+Tab":
+            self.at = FOCUS_ORDER[i - 1]
+        elif name in ARROW_KEYS:
+            self.at = ARROWS[self.at][ARROW_KEYS.index(name)]
+        else:
+            return self.point(self.at)
+        return None
+
+    def arrow_path(self, target):
+        """The fewest arrow keys from the focused target to `target`."""
+        paths, todo = {self.at: []}, [self.at]
+        while todo:
+            at = todo.pop(0)
+            for k, to in zip(ARROW_KEYS, ARROWS[at]):
+                if to not in paths:
+                    paths[to] = paths[at] + [k]
+                    todo.append(to)
+        return paths[target]
+
+    def over(self, expected):
+        """The expected surface with the outline on it where it is shown,
+        and the palette with the outline's colours."""
+        palette = self.ref.palette + OUTLINE_RGB
+        if not self.shown:
+            return expected, palette
+        x1, y1, x2, y2 = self.box(self.at)
+        x1, y1, x2, y2 = x1 - 4, y1 - 4, x2 + 4, y2 + 4
+        out = bytearray(expected)
+        for y in range(y1, y2 + 1):
+            for x in range(x1, x2 + 1):
+                ring = min(x - x1, x2 - x, y - y1, y2 - y)
+                if ring < len(OUTLINE_RINGS):
+                    out[y * WIDTH + x] = OUTLINE_RINGS[ring]
+        return bytes(out), palette
+
+
 class Session:
     """Xvfb with the real program in it, and the reference's view of the
     same input: the problems seen so far and the script of clicks."""
 
-    def __init__(self, t, screen="1024x768", asan_options=""):
+    def __init__(self, t, screen="1024x768", asan_options="", wm=False, env=None):
         self.t, self.ref = t, t.ref
         self.order, self.steps = [], []
         self.last = None
         self.app = None
+        self.wm = None
+        self.focus = Focus(t.ref)
         for attempt in range(1, 4):
             self.xvfb_log = tempfile.TemporaryFile()
             self.xvfb, self.display = start_xvfb(screen, self.xvfb_log)
             self.env = {k: v for k, v in os.environ.items()
                         if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
             self.env["DISPLAY"] = self.display
-            # Under the sanitizers (no effect otherwise): leaks of the system
-            # libraries behind SDL are not the program's.
-            self.env["LSAN_OPTIONS"] = ":".join(filter(None, (
-                os.environ.get("LSAN_OPTIONS"), "suppressions=" + str(LSAN_SUPPRESSIONS),
-                "print_suppressions=0")))
+            self.env.update(env or {})
+            with_lsan_suppressions(self.env)
             if asan_options:
                 self.env["ASAN_OPTIONS"] = ":".join(filter(None, (
                     os.environ.get("ASAN_OPTIONS"), asan_options)))
@@ -265,9 +500,13 @@ class Session:
             while not self.display_answers() and time.monotonic() < deadline:
                 time.sleep(0.05)
             self.stderr = tempfile.TemporaryFile()
-            self.app = subprocess.Popen([t.binary], env=self.env, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=self.stderr)
             try:
+                if wm:
+                    self.wm = start_window_manager(self.env)
+                # Inside the try: a program that cannot be started takes its
+                # X server and window manager down with it.
+                self.app = subprocess.Popen([t.binary], env=self.env, stdin=subprocess.DEVNULL,
+                                            stdout=subprocess.DEVNULL, stderr=self.stderr)
                 self.window = self._find_window()
                 break
             except DisplayLost as e:
@@ -281,21 +520,40 @@ class Session:
         self.problem_began = time.monotonic()
 
     def display_answers(self):
-        return subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+        return x_server_answers(self.env)
+
+    def stalled(self, said):
+        """What a call that did not return leaves to go on, for its Failure:
+        whether the X server answers, whether openbox and the program still
+        run and, where the program does and gdb is at hand, where its
+        threads are, written to the artifacts folder."""
+        notes = ["the X server %s" % ("answers" if x_server_answers(self.env)
+                                       else "does not answer")]
+        if self.wm is not None:
+            notes.append("openbox " + ("runs" if self.wm.poll() is None
+                                       else "exited with %d" % self.wm.returncode))
+        if self.app is None:
+            notes.append("cubenet not started")
+        elif self.app.poll() is not None:
+            notes.append("cubenet exited with %d" % self.app.returncode)
+        else:
+            notes.append("cubenet still runs" + self.t.backtrace(self.app.pid, said))
+        return " (%s)" % "; ".join(notes)
+
+    def run(self, *args, **kwargs):
+        """A tool run on this session's display, with a deadline."""
+        return run_tool(args, env=self.env, stalled=self.stalled, **kwargs)
 
     def close(self):
         if self.app is not None and self.app.poll() is None:
             self.app.kill()
             self.app.wait()
+        if self.wm is not None:
+            stop(self.wm)
+            self.wm = None
         # Asked to stop, Xvfb removes its socket and lock, which a killed one
         # would leave for the next server on the same display number.
-        self.xvfb.terminate()
-        try:
-            self.xvfb.wait(WAIT)
-        except subprocess.TimeoutExpired:
-            self.xvfb.kill()
-            self.xvfb.wait()
+        stop(self.xvfb)
 
     def __enter__(self):
         return self
@@ -304,8 +562,7 @@ class Session:
         self.close()
 
     def xdotool(self, *args):
-        run = subprocess.run(["xdotool", *map(str, args)], env=self.env,
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        run = self.run("xdotool", *args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         if run.returncode != 0:
             state = ("running" if self.app.poll() is None
                      else "exited with %d" % self.app.returncode)
@@ -328,16 +585,15 @@ class Session:
                 # it answers others; a program that cannot start on any of
                 # three servers fails.
                 raise DisplayLost(what)
-            found = subprocess.run(["xdotool", "search", "--pid", str(self.app.pid)],
-                                   env=self.env, stdout=subprocess.PIPE,
-                                   stderr=subprocess.DEVNULL).stdout.split()
+            found = self.run("xdotool", "search", "--pid", self.app.pid,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.split()
             for wid in found:
-                state = subprocess.run(["xwininfo", "-id", wid], env=self.env,
-                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                state = self.run("xwininfo", "-id", wid.decode(), stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL)
                 if b"IsViewable" in state.stdout:
                     return int(wid)
             time.sleep(0.05)
-        raise Failure("no window of cubenet appeared")
+        raise Failure("no window of cubenet appeared" + self.stalled("no window"))
 
     def error_output(self):
         self.stderr.seek(0)
@@ -354,15 +610,16 @@ class Session:
         deadline = time.monotonic() + WAIT
         while self.geometry() != (w, h):
             if time.monotonic() > deadline:
-                raise Failure("the window did not take the size %dx%d" % (w, h))
+                what = "the window did not take the size %dx%d" % (w, h)
+                raise Failure(what + self.stalled(what))
             time.sleep(0.05)
 
     def grab(self):
         if self.app.poll() is not None:
             raise Failure("cubenet exited with %d: %s" % (self.app.returncode,
                                                            self.error_output()))
-        dump = subprocess.run(["xwd", "-silent", "-id", str(self.window)], env=self.env,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        dump = self.run("xwd", "-silent", "-id", self.window, stdout=subprocess.PIPE,
+                        stderr=subprocess.PIPE)
         if dump.returncode != 0:
             raise Failure("xwd failed: " + dump.stderr.decode(errors="replace"))
         return Shot(dump.stdout)
@@ -377,6 +634,7 @@ class Session:
         self.xdotool("mousemove", "--window", self.window, ox + point[0] * s + sx,
                      oy + point[1] * s + sy, "click", "1")
         self.steps.append("click:%d,%d" % point)
+        self.focus.shown = False
 
     def click_marker(self, edge, sub=None):
         self.click(self.ref.markers[edge], sub)
@@ -396,15 +654,16 @@ class Session:
 
     def expect_surface(self, expected, what, timeout=WAIT):
         """Waits until the window shows `expected` exactly; returns the shot."""
+        expected, palette = self.focus.over(expected)
         deadline = time.monotonic() + timeout
         while True:
             shot = self.grab()
-            if shot.matches(expected, self.ref.palette):
+            if shot.matches(expected, palette):
                 self.last = shot
-                self.t.keep(shot, what)
+                self.t.keep(shot, what, palette)
                 return shot
             if time.monotonic() > deadline:
-                self.t.mismatch(shot, expected, what)
+                self.t.mismatch(shot, expected, what, palette)
             time.sleep(0.03)
 
     def expect(self, what):
@@ -456,10 +715,30 @@ class Session:
     def close_window(self):
         send_close(self.display, self.window)
 
+    def keys(self, *names, pausing=False):
+        """Presses keys one by one, real key events through the X server to
+        the focused window, and follows them in the focus model; `pausing`
+        when the program is in a pause and drops them."""
+        self.xdotool("windowactivate" if self.wm is not None else "windowfocus", "--sync",
+                     self.window)
+        for name in names:
+            self.xdotool("key", name)
+            if not pausing:
+                click = self.focus.key(name)
+                if click is not None:
+                    self.steps.append("click:%d,%d" % click)
+
+    def key_to(self, target, activate=None):
+        """Moves the focus to `target` by the arrow keys (the fewest
+        presses), then activates it with `activate` if given."""
+        path = self.focus.arrow_path(target)
+        self.keys(*path, *([activate] if activate else []))
+
 
 class Tests:
     def __init__(self, args):
         self.binary = args.binary
+        self.version = args.project_version
         self.ref = Reference(args.reference)
         self.artifacts = pathlib.Path(args.artifacts)
         self.keep_all = args.keep
@@ -467,27 +746,68 @@ class Tests:
         self.case = ""
         self.kept = 0
 
-    def session(self, screen="1024x768", asan_options=""):
-        return Session(self, screen, asan_options)
+    def session(self, screen="1024x768", asan_options="", wm=False, env=None):
+        return Session(self, screen, asan_options, wm, env)
 
     def _name(self, what):
         self.kept += 1
         safe = "".join(c if c.isalnum() else "-" for c in what).strip("-")
         return "%s-%02d-%s" % (self.case, self.kept, safe[:60])
 
-    def keep(self, shot, what):
+    def backtrace(self, pid, why):
+        """Writes the backtraces of every thread of process `pid` into the
+        artifacts folder, if gdb is installed; says where, or why not."""
+        if shutil.which("gdb") is None:
+            return " (no gdb to show where)"
+        self.artifacts.mkdir(parents=True, exist_ok=True)
+        name = self.artifacts / (self._name("backtrace") + ".txt")
+        try:
+            out = subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt"],
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT, timeout=6 * WAIT).stdout
+        except subprocess.TimeoutExpired as e:
+            out = (e.stdout or b"") + b"\n(gdb did not finish)\n"
+        name.write_bytes(("%s\n\n" % why).encode() + out)
+        return ", backtrace in %s" % name
+
+    def keep(self, shot, what, palette=None):
+        palette = palette or self.ref.palette
         if self.keep_all:
             self.artifacts.mkdir(parents=True, exist_ok=True)
             write_png(self.artifacts / (self._name(what) + ".png"),
-                      rgb_rows(shot.indices(self.ref.palette), self.ref.palette))
+                      rgb_rows(shot.indices(palette), palette))
 
-    def mismatch(self, shot, expected, what):
+    def keep_rgb(self, shot, what):
+        """Keeps a dump as it is, in its own colours."""
+        if self.keep_all:
+            self.artifacts.mkdir(parents=True, exist_ok=True)
+            write_png(self.artifacts / (self._name(what) + ".png"),
+                      [[tuple(shot.channel_row(y, c, x, 1)[0] for c in range(3))
+                        for x in range(shot.width)] for y in range(shot.height)])
+
+    def mismatch_at(self, shown, expected, what):
+        """Reports a surface read out of a larger dump that is not `expected`."""
         self.artifacts.mkdir(parents=True, exist_ok=True)
         name = self._name(what)
-        shown = shot.indices(self.ref.palette)
         write_png(self.artifacts / (name + "-shown.png"), rgb_rows(shown, self.ref.palette))
         write_png(self.artifacts / (name + "-expected.png"),
                   rgb_rows(expected, self.ref.palette))
+        diff = [i for i in range(FRAME) if shown[i] != expected[i]]
+        raise Failure("%s: %d surface pixels differ, first at (%d,%d); see %s-*.png" % (
+            what, len(diff), diff[0] % WIDTH, diff[0] // WIDTH, self.artifacts / name))
+
+    def mismatch(self, shot, expected, what, palette=None):
+        palette = palette or self.ref.palette
+        self.artifacts.mkdir(parents=True, exist_ok=True)
+        name = self._name(what)
+        shown = shot.indices(palette)
+        write_png(self.artifacts / (name + "-shown.png"), rgb_rows(shown, palette))
+        write_png(self.artifacts / (name + "-expected.png"), rgb_rows(expected, palette))
+        # Each colour by its first index, as the shot is read.
+        first = {}
+        for i, rgb in enumerate(palette):
+            first.setdefault(rgb, i)
+        expected = bytes(first.get(palette[i], i) if i < len(palette) else i for i in expected)
         diff = [(i % WIDTH, i // WIDTH, shown[i], expected[i])
                 for i in range(FRAME) if shown[i] != expected[i]]
         s, ox, oy = shot.layout()
@@ -606,6 +926,72 @@ def close_in_rings_pause(t):
         s.wait_exit("closing the window while the rings stand")
 
 
+def identify_nearest(t, s):
+    """Like Session.identify, but a net that matches none of the new
+    problems is named as the nearest of them and shown against it."""
+    try:
+        return s.identify()
+    except Failure:
+        shown = region(s.grab().indices(t.ref.palette), NET_REGION)
+        nets = {n: region(f, NET_REGION) for n, f in t.ref.nets().items() if n not in s.order}
+        nearest = min(nets, key=lambda n: sum(a != b for a, b in zip(nets[n], shown)))
+        s.expect_surface(t.ref.nets()[nearest], "the next net, nearest No.%d as on a fresh "
+                         "screen" % nearest, timeout=0)
+        raise
+
+
+def slow_answers(t):
+    """Every problem solved 130 s after it began: one ring, whose fill covers
+    the whole disc within radius 140, over the place of the next net; each
+    next net must be drawn pixel-exact, shaded square included. The time
+    passes at once: a preloaded clock (fake_clock.cpp) moves the program's
+    monotonic clock on by what the test writes into a file."""
+    fake_clock = pathlib.Path(t.ref.path).resolve().parent / "libcubenet_fake_clock.so"
+    if not fake_clock.is_file():
+        raise Failure("no fake clock at %s" % fake_clock)
+    with tempfile.TemporaryDirectory() as tmp:
+        offset_file = pathlib.Path(tmp) / "offset"
+        offset_file.write_text("0")
+        wrapper = pathlib.Path(tmp) / "cubenet"
+        wrapper.write_text("#!/bin/sh\nLD_PRELOAD=%s CUBENET_FAKE_CLOCK=%s exec %s\n" % tuple(
+            shlex.quote(str(path)) for path in (fake_clock, offset_file,
+                                                pathlib.Path(t.binary).resolve())))
+        wrapper.chmod(0o755)
+
+        def move_clock(seconds_so_far):
+            new = pathlib.Path(tmp) / "offset.new"
+            new.write_text(str(seconds_so_far))
+            os.replace(new, offset_file)
+
+        binary, t.binary = t.binary, str(wrapper)
+        try:
+            # Under AddressSanitizer its runtime is not the first library
+            # when another one is preloaded; that is as intended here.
+            with t.session(asan_options="verify_asan_link_order=0") as s:
+                moved = 0
+                for position in range(1, 12):
+                    n = s.start() if position == 1 else identify_nearest(t, s)
+                    if position > 1:
+                        # As played, and as the same problem drawn first
+                        # on a fresh screen: the reference's own fills
+                        # follow the same path as the program's.
+                        s.expect("problem No.%d at position %d, after a slow answer" % (
+                            n, position))
+                        s.expect_surface(t.ref.nets()[n], "problem No.%d at position %d as "
+                                         "on a fresh screen" % (n, position))
+                    s.click_cuts(t.ref.answers[n][position % 4])
+                    moved += 130
+                    move_clock(moved)
+                    s.steps.append("clock:130")
+                    s.click(t.ref.ok)
+                    s.expect_pause("one ring for problem No.%d after 130 s" % n)
+                s.wait_exit("the eleventh right answer")
+        finally:
+            t.binary = binary
+        if sorted(s.order) != list(range(1, 12)):
+            raise Failure("the problems shown were %s" % s.order)
+
+
 def clicks_at_scale(t, screen, scale):
     with t.session(screen) as s:
         size = s.geometry()
@@ -648,6 +1034,7 @@ def no_display(t):
     for what, display in cases.items():
         env = {k: v for k, v in os.environ.items()
                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER")}
+        with_lsan_suppressions(env)
         if display is not None:
             env["DISPLAY"] = display
         try:
@@ -771,6 +1158,600 @@ def soak(t):
         if end_kb - start_kb > max(2048, start_kb // 10):
             raise Failure("resident memory grew from %d kB to %d kB" % (start_kb, end_kb))
 
+def frame_fits(t, screen, scale):
+    """Under a real window manager the first window, frame included, lies
+    on the screen, at the largest whole scale that lets it, and shows the
+    first problem at that scale."""
+    with t.session(screen, wm=True) as s:
+        info = s.run("xwininfo", "-id", s.window, stdout=subprocess.PIPE,
+                     check=True).stdout.decode()
+        values = {}
+        for line in info.splitlines():
+            key, _, value = line.strip().partition(":")
+            values[key] = value.strip()
+        x, y = int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
+        w, h = int(values["Width"]), int(values["Height"])
+        extents = None
+        deadline = time.monotonic() + WAIT
+        while extents is None and time.monotonic() < deadline:
+            out = s.run("xprop", "-id", s.window, "_NET_FRAME_EXTENTS",
+                        stdout=subprocess.PIPE).stdout.decode()
+            if "=" in out:
+                extents = [int(v) for v in out.split("=")[1].split(",")]
+            else:
+                time.sleep(0.05)
+        if extents is None:
+            raise Failure("openbox set no _NET_FRAME_EXTENTS on the window")
+        left, right, top, bottom = extents
+        sw, sh = map(int, screen.split("x"))
+        frame = (x - left, y - top, x + w + right, y + h + bottom)
+        if frame[0] < 0 or frame[1] < 0 or frame[2] > sw or frame[3] > sh:
+            raise Failure("on a %s screen the frame spans (%d,%d)-(%d,%d): not all on the "
+                          "screen" % ((screen,) + frame))
+        # Centred, as it is only when the program knew the frame's own size.
+        if abs(frame[0] - (sw - frame[2])) > 1 or abs(frame[1] - (sh - frame[3])) > 1:
+            raise Failure("on a %s screen the frame spans (%d,%d)-(%d,%d): not centred" % (
+                (screen,) + frame))
+        if (w, h) != (WIDTH * scale, HEIGHT * scale):
+            raise Failure("on a %s screen the window is %dx%d, not scale %d" % (
+                screen, w, h, scale))
+        s.start()
+        s.close_window()
+        s.wait_exit("closing the window")
+        if s.error_output():
+            raise Failure("cubenet wrote on standard error: %r" % s.error_output())
+
+
+def busy_processes(count, seconds):
+    """`count` processes that spin for at most `seconds`: load on every core."""
+    spin = "import time\nend = time.monotonic() + %g\nwhile time.monotonic() < end: pass\n" % seconds
+    return [subprocess.Popen([sys.executable, "-c", spin]) for _ in range(count)]
+
+
+def close_right_after_start(t):
+    """Under load on every core, the window is closed at many moments right
+    after it appears, from at once to 300 ms later, and the program must end
+    with status 0 every time, at the first request; every other time with
+    SDL told not to turn the close of its last window into SDL_QUIT."""
+    starts = int(os.environ.get("CUBENET_CLOSE_STARTS", "30"))
+    log = tempfile.TemporaryFile()
+    xvfb, display = start_xvfb("1024x768", log)
+    env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    with_lsan_suppressions(env)
+    env["DISPLAY"] = display
+    busy = busy_processes(len(os.sched_getaffinity(0)) + 1, 240)
+    failures = []
+    try:
+        for i in range(starts):
+            delay = 0.3 * i / (starts - 1)
+            err = tempfile.TemporaryFile()
+            hint = {"SDL_QUIT_ON_LAST_WINDOW_CLOSE": "0"} if i % 2 else {}
+            app = subprocess.Popen([t.binary], env=dict(env, **hint), stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=err)
+            try:
+                window = None
+                deadline = time.monotonic() + 4 * WAIT
+                while window is None and app.poll() is None and time.monotonic() < deadline:
+                    for wid in run_tool(["xdotool", "search", "--pid", app.pid], env=env,
+                                        stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL).stdout.split():
+                        if b"IsViewable" in run_tool(["xwininfo", "-id", wid.decode()], env=env,
+                                                     stdout=subprocess.PIPE,
+                                                     stderr=subprocess.DEVNULL).stdout:
+                            window = int(wid)
+                    if window is None:
+                        time.sleep(0.01)
+                if window is None:
+                    err.seek(0)
+                    failures.append("start %d: no window (%s)" % (
+                        i, err.read().decode(errors="replace").strip()))
+                    continue
+                time.sleep(delay)
+                send_close(display, window)
+                try:
+                    code = app.wait(2 * WAIT)
+                except subprocess.TimeoutExpired:
+                    failures.append("start %d: still running %g s after a close %d ms after "
+                                    "the window appeared%s" % (i, 2 * WAIT, delay * 1000,
+                                                               " (%s)" % hint if hint else ""))
+                    continue
+                if code != 0:
+                    err.seek(0)
+                    failures.append("start %d: status %d after a close %d ms after the window "
+                                    "appeared: %s" % (i, code, delay * 1000,
+                                                      err.read().decode(errors="replace")))
+            finally:
+                if app.poll() is None:
+                    app.kill()
+                    app.wait()
+    finally:
+        for p in busy:
+            stop(p, "kill")
+        stop(xvfb)
+    if failures:
+        raise Failure("%d of %d starts: %s" % (len(failures), starts, "; ".join(failures)))
+
+
+# A window manager that drops the first map request that comes to it, as
+# openbox does with those that come in while it starts, and maps the
+# windows of every later one.
+DROPPING_WINDOW_MANAGER = r"""
+import ctypes
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+
+
+class MapRequest(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("parent", ctypes.c_ulong),
+                ("window", ctypes.c_ulong)]
+
+
+class Event(ctypes.Union):
+    _fields_ = [("xmaprequest", MapRequest), ("pad", ctypes.c_long * 24)]
+
+
+dpy = x11.XOpenDisplay(None)
+x11.XSelectInput(dpy, x11.XDefaultRootWindow(dpy), 0x100000)  # SubstructureRedirectMask
+x11.XSync(dpy, 0)
+print("ready", flush=True)
+seen, e = 0, Event()
+while True:
+    x11.XNextEvent(dpy, ctypes.byref(e))
+    if e.xmaprequest.type == 20:  # MapRequest
+        seen += 1
+        if seen > 1:
+            x11.XMapWindow(dpy, e.xmaprequest.window)
+            x11.XSync(dpy, 0)
+        print("map request %d" % seen, flush=True)
+"""
+
+
+def dropped_map_request(t):
+    """A window manager drops the program's first request to map its window:
+    the program asks again, its window shows, and a close ends it with
+    status 0."""
+    log = tempfile.TemporaryFile()
+    xvfb, display = start_xvfb("1024x768", log)
+    env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    with_lsan_suppressions(env)
+    env["DISPLAY"] = display
+    wm = app = None
+    try:
+        deadline = time.monotonic() + WAIT
+        while not x_server_answers(env):
+            if time.monotonic() > deadline:
+                raise Failure("Xvfb on %s does not answer" % display)
+            time.sleep(0.05)
+        wm = subprocess.Popen([sys.executable, "-c", DROPPING_WINDOW_MANAGER], env=env,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
+        if not select.select([wm.stdout], [], [], 2 * WAIT)[0] or \
+                wm.stdout.readline() != b"ready\n":
+            raise Failure("the window manager did not start")
+        err = tempfile.TemporaryFile()
+        app = subprocess.Popen([t.binary], env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=err)
+        window = None
+        deadline = time.monotonic() + 2 * WAIT
+        while window is None:
+            if app.poll() is not None:
+                err.seek(0)
+                raise Failure("cubenet exited with %d: %s" % (
+                    app.returncode, err.read().decode(errors="replace")))
+            if time.monotonic() > deadline:
+                raise Failure("no window of cubenet appeared in %g s after the window manager "
+                              "dropped its map request" % (2 * WAIT))
+            for wid in run_tool(["xdotool", "search", "--pid", app.pid], env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.split():
+                if b"IsViewable" in run_tool(["xwininfo", "-id", wid.decode()], env=env,
+                                             stdout=subprocess.PIPE,
+                                             stderr=subprocess.DEVNULL).stdout:
+                    window = int(wid)
+            time.sleep(0.05)
+        send_close(display, window)
+        try:
+            code = app.wait(2 * WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failure("cubenet still runs %g s after the window was closed" % (2 * WAIT)) \
+                from None
+        err.seek(0)
+        noise = err.read().decode(errors="replace")
+        if code != 0 or noise:
+            raise Failure("after the close: status %d, error output %r" % (code, noise))
+    finally:
+        if app is not None and app.poll() is None:
+            app.kill()
+            app.wait()
+        if wm is not None:
+            stop(wm, "kill")
+        stop(xvfb)
+
+
+# Keyboard play and full screen.
+
+def keyboard_right_answer(t):
+    """A whole problem by keyboard alone: the first key shows the outline,
+    arrows walk to each edge to cut, Tab to OK; the rings, the next
+    problem."""
+    with t.session() as s:
+        n = s.start()
+        s.keys("Tab")
+        s.expect("the outline on edge 8 after the first key")
+        pattern = t.ref.answers[n][0]
+        for i, edge in enumerate(e for e, c in enumerate(pattern, 1) if c == "1"):
+            s.key_to(edge, ACTIVATE_KEYS[i % 3])
+        s.expect("the cuts of an accepted pattern, by keyboard")
+        to_ok = (FOCUS_ORDER.index("ok") - FOCUS_ORDER.index(s.focus.at)) % len(FOCUS_ORDER)
+        s.keys(*["Tab"] * to_ok)
+        if s.focus.at != "ok":
+            raise Failure("Tab did not reach OK in the model")
+        s.keys("Return")
+        s.expect_pause("the rings, after OK by keyboard")
+        m = s.identify()
+        s.expect("the next problem, No.%d, the outline still on OK" % m)
+
+
+def keyboard_wrong_answer(t):
+    """A wrong answer by keyboard; keys in the pause are dropped; a click
+    takes the outline away and leaves the screen as a mouse-only learner's."""
+    with t.session() as s:
+        s.start()
+        s.keys("Down")  # shows the focus, on edge 8
+        s.keys("space")
+        s.key_to(1, "space")
+        s.key_to(5, "KP_Enter")
+        before = s.expect("three edges cut by keyboard")
+        s.keys("shift+Tab")  # 5 -> 8 back in the order, then round to OK
+        s.keys("shift+Tab", "shift+Tab")
+        if s.focus.at != "ok":
+            raise Failure("Shift+Tab did not reach OK in the model")
+        s.keys("Return")
+        # A key right after OK comes in while the program draws the message
+        # or pauses: it clicks nothing, and leaves no button held.
+        s.keys("space", pausing=True)
+        s.expect_pause("the wrong-answer message, the outline on OK")
+        s.keys("Tab", "Down", "space", pausing=True)
+        after = s.expect("after the message: the keys in the pause dropped")
+        if before.pixels == after.pixels:
+            raise Failure("the outline did not move from edge 5 to OK")
+        s.keys("Left", "space")
+        s.expect("edge 10 cut by keys after the message")
+        s.click_marker(2)
+        s.expect("a click: edge 2 cut and no outline")
+
+
+def keyboard_end(t):
+    """End by keyboard: Shift+Tab shows the focus, then goes round to End."""
+    with t.session() as s:
+        s.start()
+        s.keys("shift+Tab", "shift+Tab")
+        s.expect("the outline on End")
+        s.keys("Return")
+        s.wait_exit("Return on End")
+
+
+def outline_every_target(t, screen):
+    """At the window's scale, the outline on each target in turn by Tab:
+    the old one repaired at each step; a click then takes it away."""
+    with t.session(screen) as s:
+        s.start()
+        s.keys("Tab")
+        for i, target in enumerate(FOCUS_ORDER):
+            if i > 0:
+                s.keys("Tab")
+            s.expect("the outline on %s" % target)
+        s.keys("Tab", "Left", "Left", "Up")
+        s.expect("back on edge 8, left twice, up")
+        s.click(t.ref.markers[12])
+        s.expect("edge 12 cut by a click, no outline")
+        s.keys("Right")
+        s.expect("the outline shown again where it was")
+
+
+def full_screen(t):
+    """F11 under a window manager: the desktop's resolution, the largest
+    whole scale centred on black, clicks and the outline in place; F11
+    again puts the window back as it was."""
+    with t.session("1400x900", wm=True) as s:
+        s.start()
+        s.resize(700, 450)
+        s.last = None
+        s.expect("a window at scale 1")
+
+        def where():
+            out = s.xdotool("getwindowgeometry", "--shell", s.window)
+            v = dict(line.split("=", 1) for line in out.split())
+            return int(v["X"]), int(v["Y"]), int(v["WIDTH"]), int(v["HEIGHT"])
+
+        before = where()
+
+        def wait_for(size, what):
+            deadline = time.monotonic() + WAIT
+            while s.geometry() != size:
+                if time.monotonic() > deadline:
+                    said = "%s: the window is %dx%d" % ((what,) + s.geometry())
+                    raise Failure(said + s.stalled(said))
+                time.sleep(0.05)
+            s.last = None
+
+        s.keys("F11")
+        wait_for((1400, 900), "after F11")
+        shot = s.expect("full screen")
+        if shot.layout() != (2, 60, 50):
+            raise Failure("full screen at scale %d, origin %d,%d, not 2 at 60,50" % shot.layout())
+        s.click_marker(3)
+        s.click_marker(11, (1, 1))
+        s.expect("two edges cut by clicks in full screen")
+        s.keys("Tab", "Tab", "space")
+        s.expect("the outline on edge 5 in full screen, edge 5 cut")
+        s.keys("F11")
+        wait_for(before[2:], "after F11 again")
+        s.expect("back in the window, the outline following")
+        deadline = time.monotonic() + WAIT
+        while where() != before:
+            if time.monotonic() > deadline:
+                raise Failure("the window is at %s, not back at %s" % (where(), before))
+            time.sleep(0.05)
+        s.click_marker(9)
+        s.expect("a click in the window again")
+
+
+def start_weston(env, screen):
+    """Weston with its X11 backend, one output filling the X screen; its
+    Wayland socket in a runtime folder of its own. Returns (process, X
+    window of its output, environment for its clients)."""
+    runtime = tempfile.mkdtemp(prefix="cubenet-wayland-")
+    log = tempfile.TemporaryFile()
+    w, h = screen.split("x")
+    weston = subprocess.Popen(
+        ["weston", "--backend=x11-backend.so", "--socket=wayland-cubenet", "--width=" + w,
+         "--height=" + h, "--idle-time=0", "--no-config", "--use-pixman"],
+        env=dict(env, XDG_RUNTIME_DIR=runtime), stdin=subprocess.DEVNULL,
+        stdout=subprocess.DEVNULL, stderr=log)
+    deadline = time.monotonic() + WAIT
+    window = None
+    while time.monotonic() < deadline and weston.poll() is None:
+        found = run_tool(["xdotool", "search", "--class", "^Weston Compositor$"], env=env,
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.split()
+        if found and os.path.exists(os.path.join(runtime, "wayland-cubenet")):
+            window = int(found[0])
+            break
+        time.sleep(0.05)
+    if window is None:
+        stop(weston, "kill")
+        log.seek(0)
+        raise Failure("weston did not start: %s" % log.read().decode(errors="replace")[-500:])
+    clients = {k: v for k, v in env.items() if k not in ("DISPLAY", "SDL_VIDEODRIVER")}
+    clients.update(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="wayland-cubenet")
+    # Under the sanitizers (no effect otherwise): the Wayland stack behind
+    # SDL (its Wayland driver, libdecor and its plugin's fontconfig, Mesa's
+    # drivers) leaves memory allocated at exit; the program's own memory is
+    # checked for leaks by the X11 cases.
+    clients["ASAN_OPTIONS"] = ":".join(filter(None, (os.environ.get("ASAN_OPTIONS"),
+                                                     "detect_leaks=0")))
+    return weston, window, clients, runtime
+
+
+def find_surface(shot, ref):
+    """Where the window's surface (at scale 1) lies in a dump of the whole
+    output: the End button is the only run of exactly 56 pixels of its
+    colour; its top row is surface row 27, its first pixel column 495."""
+    rgb = ref.palette[13]
+    pixel = [b"."] * 4
+    for c in range(3):
+        pixel[shot.pos[c]] = re.escape(bytes([rgb[c]]))
+    run = re.compile(b"(?:" + b"".join(pixel) + b"){56}", re.DOTALL)
+    for y in range(shot.height):
+        row = shot.pixels[y * shot.bpl:y * shot.bpl + shot.width * 4]
+        for m in run.finditer(row):
+            if m.start() % 4 == 0:
+                x = m.start() // 4
+                return x - END_BOX[0], y - END_BOX[1]
+    return None
+
+
+def surface_at(shot, at, palette):
+    lookup = {rgb: i for i, rgb in enumerate(palette)}
+    out = bytearray()
+    for y in range(HEIGHT):
+        r, g, b = (shot.channel_row(at[1] + y, c, at[0], WIDTH) for c in range(3))
+        out += bytes(lookup.get(rgb, 255) for rgb in zip(r, g, b))
+    return bytes(out)
+
+
+def wayland(t):
+    """On SDL's Wayland driver, in a real compositor (weston, inside Xvfb):
+    the window shows the first problem, a click through the compositor cuts
+    an edge, End ends the program with status 0, and nothing is written on
+    standard error. Once with a Wayland display alone, once with an X
+    display too and SDL_VIDEODRIVER=wayland."""
+    screen = "1200x850"
+    width, height = map(int, screen.split("x"))
+    log = tempfile.TemporaryFile()
+    # The X screen is larger than weston's output, so that the pointer can
+    # start outside it and enter it: weston follows the X pointer only after
+    # it has entered its window.
+    xvfb, display = start_xvfb("%dx%d" % (width + 100, height + 100), log)
+    env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    with_lsan_suppressions(env)
+    env["DISPLAY"] = display
+    weston = None
+    try:
+        weston, output, clients, runtime = start_weston(env, screen)
+        for what, extra in (("a Wayland display alone", {}),
+                            ("SDL_VIDEODRIVER=wayland beside an X display",
+                             {"SDL_VIDEODRIVER": "wayland", "DISPLAY": display})):
+            err = tempfile.TemporaryFile()
+            app = subprocess.Popen([t.binary], env=dict(clients, **extra),
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=err)
+
+            def grab():
+                if app.poll() is not None:
+                    err.seek(0)
+                    raise Failure("with %s cubenet exited with %d: %s" % (
+                        what, app.returncode, err.read().decode(errors="replace")))
+                return Shot(run_tool(["xwd", "-silent", "-id", output], env=env,
+                                     stdout=subprocess.PIPE, check=True).stdout)
+
+            def expect(expected, at, step):
+                deadline = time.monotonic() + WAIT
+                while True:
+                    shot = grab()
+                    shown = surface_at(shot, at, t.ref.palette)
+                    if shown == expected:
+                        return shot
+                    if time.monotonic() > deadline:
+                        t.mismatch_at(shown, expected, "%s, %s" % (what, step))
+                    time.sleep(0.05)
+
+            def move(x, y, *then):
+                """Moves the pointer into weston's output at (x, y) from outside
+                it, and then does `then`."""
+                run_tool(["xdotool", "mousemove", width + 50, height + 50, "sleep", "0.05",
+                          "mousemove", "--window", output, x, y, "sleep", "0.1", *then],
+                         env=env, check=True)
+
+            def click(x, y):
+                """Clicks there, then takes the pointer, which weston draws
+                into its output, to the far corner, off the window."""
+                move(x, y, "click", "1")
+                move(width - 10, height - 10)
+
+            try:
+                move(width - 10, height - 10)
+                deadline = time.monotonic() + WAIT
+                at, n = None, None
+                nets = {k: region(f, NET_REGION) for k, f in t.ref.nets().items()}
+                while n is None:
+                    shot = grab()
+                    at = find_surface(shot, t.ref)
+                    if at is not None:
+                        shown = region(surface_at(shot, at, t.ref.palette), NET_REGION)
+                        n = next((k for k, net in nets.items() if net == shown), None)
+                    if n is None and time.monotonic() > deadline:
+                        name = t.artifacts / (t._name("weston output, " + what) + ".png")
+                        t.artifacts.mkdir(parents=True, exist_ok=True)
+                        write_png(name, [[tuple(shot.channel_row(y, c, x, 1)[0]
+                                                for c in range(3)) for x in range(shot.width)]
+                                         for y in range(shot.height)])
+                        raise Failure("with %s no problem appeared in weston's output (surface "
+                                      "found at %s; see %s)" % (what, at, name))
+                    if n is None:
+                        time.sleep(0.05)
+                first = expect(t.ref.nets()[n], at, "problem No.%d as first drawn" % n)
+                t.keep_rgb(first, "weston output, %s" % what)
+                with open("/proc/%d/status" % app.pid) as f:
+                    rss = [line.split()[1] for line in f if line.startswith("VmRSS:")]
+                print("wayland, %s: VmRSS %s kB at the first problem" % (what, rss[0]))
+                marker = t.ref.markers[4]
+                click(at[0] + marker[0], at[1] + marker[1])
+                frames, _ = t.ref.play([n], ["click:%d,%d" % marker, "show"])
+                expect(frames[-1][1], at, "edge 4 cut by a click through weston")
+                click(at[0] + t.ref.end[0], at[1] + t.ref.end[1])
+                try:
+                    code = app.wait(WAIT)
+                except subprocess.TimeoutExpired:
+                    raise Failure("with %s cubenet still runs after a click on End" % what) \
+                        from None
+                err.seek(0)
+                noise = err.read().decode(errors="replace")
+                if code != 0 or noise:
+                    raise Failure("with %s cubenet ended with %d after End, error output %r" % (
+                        what, code, noise))
+            finally:
+                if app.poll() is None:
+                    app.kill()
+                    app.wait()
+        # Where the window cannot be drawn (here: no GL driver to be found),
+        # the program says so in one line and ends; it never runs unseen.
+        try:
+            run = subprocess.run([t.binary], env=dict(clients, __EGL_VENDOR_LIBRARY_DIRS="/none"),
+                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failure("with no GL driver cubenet still runs after %g s" % WAIT) from None
+        lines = run.stderr.decode(errors="replace").splitlines()
+        if run.returncode != 1 or len(lines) != 1 or not lines[0].startswith("cubenet: "):
+            raise Failure("with no GL driver: status %d, error output %r" % (
+                run.returncode, lines))
+    finally:
+        if weston is not None:
+            stop(weston)
+            shutil.rmtree(runtime, ignore_errors=True)
+        stop(xvfb)
+
+
+TITLE = "立方体の展開図"
+
+
+def window_title(t):
+    """The title and the icon name, in the EWMH properties and in the legacy
+    ones that ICCCM window managers read, in UTF-8 whatever the locale."""
+    for lang in ("C", "ja_JP.UTF-8"):
+        with t.session(env={"LANG": lang, "LC_ALL": lang}) as s:
+            reader = dict(s.env, LC_ALL="C.UTF-8")
+            for name in ("WM_NAME", "_NET_WM_NAME", "WM_ICON_NAME", "_NET_WM_ICON_NAME"):
+                out = run_tool(["xprop", "-id", s.window, name], env=reader,
+                               stdout=subprocess.PIPE).stdout.decode(errors="replace")
+                want = ['%s(%s) = "%s"' % (name, kind, TITLE)
+                        for kind in ("UTF8_STRING", "COMPOUND_TEXT")]
+                if out.strip() not in want:
+                    raise Failure("with LANG=%s, xprop reads %r, not %r" % (
+                        lang, out.strip(), want[0]))
+
+
+def command_line(t):
+    """--help and --version answer on standard output and open no window;
+    anything else is a usage error, status 2. Run without a display: a
+    program that went on to open its window would end with status 1."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    with_lsan_suppressions(env)
+    usage_error = "Try 'cubenet --help' for more information.\n"
+    cases = [
+        (["--help"], 0, lambda out: out.startswith("Usage: cubenet [--help | --version]\n"), ""),
+        (["--version"], 0, lambda out: out == "cubenet %s\n" % t.version, ""),
+        (["--versions"], 2, lambda out: out == "",
+         "cubenet: unrecognized option '--versions'\n" + usage_error),
+        (["-h"], 2, lambda out: out == "", "cubenet: unrecognized option '-h'\n" + usage_error),
+        (["play"], 2, lambda out: out == "", "cubenet: unexpected argument 'play'\n" + usage_error),
+        (["--help", "--version"], 2, lambda out: out == "",
+         "cubenet: too many arguments\n" + usage_error),
+    ]
+    for args, status, out_ok, err in cases:
+        try:
+            run = subprocess.run([t.binary, *args], env=env, stdin=subprocess.DEVNULL,
+                                 capture_output=True, timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failure("cubenet %s still runs after %g s" % (" ".join(args), WAIT)) from None
+        out, got = run.stdout.decode(errors="replace"), run.stderr.decode(errors="replace")
+        if run.returncode != status or not out_ok(out) or got != err:
+            raise Failure("cubenet %s: status %d, output %r, error output %r" % (
+                " ".join(args), run.returncode, out, got))
+
+
+def display_lost(t):
+    """The X server goes away while the program waits for a click: one line
+    of the program's own, status 1."""
+    with t.session() as s:
+        s.start()
+        s.xvfb.kill()
+        try:
+            code = s.app.wait(WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failure("cubenet still runs %g s after the X server went away" % WAIT) from None
+        lines = s.error_output().splitlines()
+        if code != 1 or len(lines) != 1 or not lines[0].startswith("cubenet: "):
+            raise Failure("after the X server went away: status %d, error output %r" % (
+                code, lines))
+
 
 CASES = {
     "first_problem": first_problem,
@@ -782,27 +1763,36 @@ CASES = {
     "close_while_waiting": close_while_waiting,
     "close_in_message_pause": close_in_message_pause,
     "close_in_rings_pause": close_in_rings_pause,
+    "slow_answers": slow_answers,
     "scale_1": lambda t: clicks_at_scale(t, "1024x768", 1),
     "scale_2": lambda t: clicks_at_scale(t, "1400x900", 2),
     "scale_3": lambda t: clicks_at_scale(t, "2000x1300", 3),
     "resized_window": resized_window,
     "no_display": no_display,
     "soak": soak,
+    "keyboard_right_answer": keyboard_right_answer,
+    "keyboard_wrong_answer": keyboard_wrong_answer,
+    "keyboard_end": keyboard_end,
+    "outline_scale_1": lambda t: outline_every_target(t, "1024x768"),
+    "outline_scale_2": lambda t: outline_every_target(t, "1400x900"),
+    "full_screen": full_screen,
+    "close_right_after_start": close_right_after_start,
+    "dropped_map_request": dropped_map_request,
+    "wayland": wayland,
+    "window_title": window_title,
+    "command_line": command_line,
+    "display_lost": display_lost,
+    "frame_fits_1280x800": lambda t: frame_fits(t, "1280x800", 1),
+    "frame_fits_1920x1200": lambda t: frame_fits(t, "1920x1200", 2),
+    "frame_fits_2560x1600": lambda t: frame_fits(t, "2560x1600", 3),
+    "frame_fits_1920x1080": lambda t: frame_fits(t, "1920x1080", 2),
+    "frame_fits_3840x2160": lambda t: frame_fits(t, "3840x2160", 5),
 }
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--reference", required=True)
-    parser.add_argument("--artifacts", default="build/e2e-artifacts")
-    parser.add_argument("--keep", action="store_true")
-    parser.add_argument("--clicks", type=int,
-                        default=int(os.environ.get("CUBENET_SOAK_CLICKS", "3000")))
-    parser.add_argument("cases", nargs="+", choices=sorted(CASES) + ["all"])
-    args = parser.parse_args()
-    t = Tests(args)
-    names = sorted(CASES) if "all" in args.cases else args.cases
+def run_cases(t, names):
+    """Runs the named cases in turn, a line PASS or FAIL each; the exit
+    status: 1 when any failed."""
     failed = []
     for name in names:
         t.case, t.kept = name, 0
@@ -815,6 +1805,21 @@ def main():
             failed.append(name)
         sys.stdout.flush()
     return 1 if failed else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--reference", required=True)
+    parser.add_argument("--project-version", default="",
+                        help="the version that cubenet --version must print")
+    parser.add_argument("--artifacts", default="build/e2e-artifacts")
+    parser.add_argument("--keep", action="store_true")
+    parser.add_argument("--clicks", type=int,
+                        default=int(os.environ.get("CUBENET_SOAK_CLICKS", "3000")))
+    parser.add_argument("cases", nargs="+", choices=sorted(CASES) + ["all"])
+    args = parser.parse_args()
+    return run_cases(Tests(args), sorted(CASES) if "all" in args.cases else args.cases)
 
 
 if __name__ == "__main__":

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "flow/puzzle.h"
 #include "screen/scripted_screen.h"
+#include "support/names.h"
 #include "support/play.h"
 
 namespace cubenet {
@@ -22,6 +25,14 @@ struct BandCase {
   int seconds;
   int first_ring;
 };
+
+void PrintTo(const BandCase& c, std::ostream* os) {
+  *os << c.seconds << " s, first ring " << c.first_ring;
+}
+
+std::string BandName(const BandCase& c) {
+  return "Seconds" + testing::NameOf(c.seconds) + "FirstRing" + std::to_string(c.first_ring);
+}
 
 // Which distances straight above the centre, 0 to 150, show colour 13 when
 // the rings from `first` up to 5 are drawn. Ring k has circles at 30 k - 10
@@ -71,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Bands, TimeBands,
                          ::testing::Values(BandCase{0, 1}, BandCase{19, 1}, BandCase{20, 2},
                                            BandCase{29, 2}, BandCase{30, 3}, BandCase{59, 3},
                                            BandCase{60, 4}, BandCase{119, 4}, BandCase{120, 5},
-                                           BandCase{86400, 5}, BandCase{-5, 1}));
+                                           BandCase{86400, 5}, BandCase{-5, 1}),
+                         testing::NamedBy(BandName));
 
 TEST(SpeedRings, PaintOverTheNetFigure) {
   ScriptedScreen s;
@@ -135,6 +147,57 @@ TEST(WholeRun, SolvesAllElevenProblemsInARandomOrderToTheProgramsEnd) {
     EXPECT_EQ(p.II, 12);
     EXPECT_EQ(p.RW, 1);
   }
+}
+
+TEST(WholeRun, EveryNetShowsItsShadedSquareAfterSlowAnswers) {
+  // Each problem solved after 130 s: one ring, whose fill covers the whole
+  // disc within radius 140, before the next net is drawn over its place.
+  for (const int clock : {0, 5, 40, 12345}) {
+    ScriptedScreen s;
+    s.SetClockSeconds(clock);
+    Program p(s);
+    std::vector<int> shown, differences, shaded;
+    s.on_wait = [&](ScriptedScreen& screen) {
+      if (screen.StepsLeft() != 0) return;
+      const int n = p.MNDAI(p.II);
+      if (shown.size() < static_cast<std::size_t>(p.II)) {
+        shown.push_back(n);
+        differences.push_back(Differences(screen.surface(), testing::FreshProblemScreen(n)));
+        // The shaded square's 99 x 99 inside.
+        const int c = n <= 6 ? 0 : 1;
+        int inside = 0;
+        for (int y = 151; y < 250; ++y) {
+          for (int x = 201 + 100 * c; x < 300 + 100 * c; ++x)
+            inside += screen.surface().At(x, y) == 3;
+        }
+        shaded.push_back(inside);
+      }
+      screen.AdvanceClock(130);
+      ClickCuts(screen, p.RI(n, 1));
+      Click(screen, kOkButton);
+    };
+    std::vector<int> tims;
+    s.on_pause = [&](ScriptedScreen&) { tims.push_back(p.TIM); };
+    EXPECT_EQ(Play(p), Stop::kEnded);
+    EXPECT_EQ(shown.size(), 11u);
+    EXPECT_EQ(differences, std::vector<int>(11, 0)) << "clock " << clock;
+    EXPECT_EQ(shaded, std::vector<int>(11, 99 * 99)) << "clock " << clock;
+    EXPECT_EQ(tims, std::vector<int>(11, 130));
+  }
+}
+
+TEST(WholeRun, ARunWhoseAnswerIsNeverAcceptedEndsAtTheWaitLimit) {
+  // A hook that submits forever, as SolveEachProblem would if its patterns
+  // were never accepted: the run must end with an exception the test sees.
+  ScriptedScreen s;
+  Program p(s);
+  s.on_wait = [](ScriptedScreen& screen) {
+    if (screen.StepsLeft() == 0) Click(screen, kOkButton);  // no cut is never right
+  };
+  EXPECT_THROW(Play(p), WaitLimitReached);
+  EXPECT_EQ(s.waits(), ScriptedScreen::kDefaultWaitLimit);
+  EXPECT_EQ(p.II, 1);
+  EXPECT_EQ(s.pauses(), ScriptedScreen::kDefaultWaitLimit / 2);  // one OK in two waits
 }
 
 TEST(WholeRun, FigureElevenStaysWholeAfterAWrongAnswer) {

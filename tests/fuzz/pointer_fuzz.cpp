@@ -6,6 +6,11 @@
 //     wait for the pointer and every pause;
 //   - the instruction lines and the End button stay as set up;
 //   - the surface holds palette indices only;
+//   - what is drawn, against the same routines on a fresh surface: at the
+//     first wait of every problem the work area (rows 50 to 399) is that
+//     problem as drawn alone, without rings or cuts; and back from every
+//     wrong-answer message it is as it was before OK, but for the centre
+//     segment of edge 8, drawn again at OK in the colour of its state;
 //   - the program ends only by End, by the eleventh right answer, or by the
 //     script running out (which stands for the window being closed).
 //
@@ -32,10 +37,11 @@
 #include <vector>
 
 #include "cube/cube.h"
-#include "flow/program.h"
 #include "flow/puzzle.h"
 #include "problems/nets.h"
+#include "program/program.h"
 #include "screen/scripted_screen.h"
+#include "support/play.h"
 
 namespace {
 
@@ -98,8 +104,11 @@ class Run {
   Run(const std::uint8_t* data, std::size_t size) : in_(data, size), p_(s_) {
     const int thousands = in_.Byte();
     s_.SetClockSeconds(thousands * 1000 + in_.Byte());
+    // The input is finite, so the run ends by itself: no limit on waits.
+    s_.SetWaitLimit(LLONG_MAX);
     s_.on_wait = [this](ScriptedScreen&) {
       Check();
+      CheckDrawn();
       // A clock step is taken on the way to the next input step: decode
       // on until there is one.
       if (s_.StepsLeft() == 0) {
@@ -153,6 +162,65 @@ class Run {
     }
   }
 
+  // The problem as drawn alone on a fresh surface, once per problem number.
+  static const cubenet::Surface& Fresh(int problem) {
+    static std::array<cubenet::Surface, cubenet::kProblemCount + 1> fresh;
+    static std::array<bool, cubenet::kProblemCount + 1> made{};
+    const auto n = static_cast<std::size_t>(problem);
+    if (!made[n]) {
+      fresh[n] = cubenet::testing::FreshProblemScreen(problem);
+      made[n] = true;
+    }
+    return fresh[n];
+  }
+
+  // True when the work areas agree; otherwise tells where they differ.
+  bool SameWorkArea(const cubenet::Surface& a, const std::uint8_t* b) const {
+    if (std::memcmp(a.Pixels() + kTopBytes, b + kTopBytes, kSurfaceBytes - kTopBytes) == 0) {
+      return true;
+    }
+    int differ = 0;
+    std::size_t first = 0;
+    for (std::size_t i = kTopBytes; i < kSurfaceBytes; ++i) {
+      if (a.Pixels()[i] != b[i] && differ++ == 0) first = i;
+    }
+    std::fprintf(stderr,
+                 "problem No.%d at position %d: %d pixels of the work area differ, the first at "
+                 "(%d, %d): %d where %d is expected\n",
+                 p_.MNDAI(p_.II), p_.II, differ, static_cast<int>(first % cubenet::kSurfaceWidth),
+                 static_cast<int>(first / cubenet::kSurfaceWidth), a.Pixels()[first], b[first]);
+    return false;
+  }
+
+  void CheckDrawn() {
+    cubenet::Surface& now = s_.surface();
+    if (p_.II != drawn_for_) {
+      drawn_for_ = p_.II;
+      if (!SameWorkArea(now, Fresh(p_.MNDAI(p_.II)).Pixels())) {
+        Broken("a problem is drawn otherwise than on a fresh surface");
+      }
+    } else if (s_.pauses() != pauses_seen_ && p_.RW == 0) {
+      cubenet::Surface expected;
+      expected.CopyIn({0, 0, cubenet::kSurfaceWidth - 1, cubenet::kSurfaceHeight - 1},
+                      before_.data());
+      expected.DrawLine(80, 80, 180, 80, p_.B(8) == 1 ? p_.CL : p_.C0);
+      if (!SameWorkArea(now, expected.Pixels())) {
+        Broken("the screen after the wrong-answer message is not the screen before OK");
+      }
+    }
+    pauses_seen_ = s_.pauses();
+    // Keep a copy of the screen as it is at this wait: the rows changed
+    // since the last one.
+    const cubenet::PixelRect changed = now.TakeDirty();
+    if (before_.empty()) {
+      before_.assign(now.Pixels(), now.Pixels() + kSurfaceBytes);
+    } else if (!changed.Empty()) {
+      const std::size_t from = static_cast<std::size_t>(changed.y1) * cubenet::kSurfaceWidth;
+      const std::size_t to = static_cast<std::size_t>(changed.y2 + 1) * cubenet::kSurfaceWidth;
+      std::memcpy(before_.data() + from, now.Pixels() + from, to - from);
+    }
+  }
+
   void CheckSurface() const {
     const std::uint8_t* px = s_.surface().Pixels();
     for (int i = 0; i < cubenet::kSurfaceWidth * cubenet::kSurfaceHeight; ++i) {
@@ -201,11 +269,16 @@ class Run {
   }
 
   static constexpr std::size_t kTopBytes = static_cast<std::size_t>(cubenet::kSurfaceWidth) * 50;
+  static constexpr std::size_t kSurfaceBytes =
+      static_cast<std::size_t>(cubenet::kSurfaceWidth) * cubenet::kSurfaceHeight;
 
   Input in_;
   ScriptedScreen s_;
   Program p_;
   std::vector<std::uint8_t> top_;
+  std::vector<std::uint8_t> before_;  // the screen at the last wait
+  int drawn_for_ = 0;                 // the position whose first wait has been checked
+  int pauses_seen_ = 0;
   int right_answers_ = 0;
 };
 

@@ -15,6 +15,11 @@ echo "Depends: $depends"
 for lib in libc6 libsdl2-2.0-0 libstdc++6; do
   grep -Eq "(^|, )${lib//+/\\+} \(>= [0-9.]+\)" <<<"$depends" || fail "no versioned dependency on $lib"
 done
+# On Wayland the title bar and close button come from libdecor's plugin.
+recommends=$(field Recommends)
+echo "Recommends: $recommends"
+grep -Eq "(^|, )libdecor-0-plugin-1-cairo(,|$)" <<<"$recommends" ||
+  fail "libdecor's plugin is not recommended"
 
 expected="./usr/bin/cubenet
 ./usr/share/applications/cubenet.desktop

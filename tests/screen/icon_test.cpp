@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <ostream>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "screen/surface.h"
+#include "support/names.h"
 
 namespace cubenet {
 namespace {
@@ -161,7 +164,8 @@ TEST_P(IconTest, LinesAreEvenAndTheNetIsCentred) {
   for (int r : runs) EXPECT_EQ(r, thick);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, IconTest, ::testing::ValuesIn(kSizes));
+INSTANTIATE_TEST_SUITE_P(Sizes, IconTest, ::testing::ValuesIn(kSizes),
+                         testing::NamedBy([](int size) { return "Size" + std::to_string(size); }));
 
 }  // namespace
 }  // namespace cubenet

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
+#include <string>
 #include <vector>
+
+#include "support/names.h"
 
 namespace cubenet {
 namespace {
@@ -14,6 +18,29 @@ struct ScaleCase {
   PixelRect r;
   int window_w, window_h, bpp;
 };
+
+using testing::NameOf;
+
+std::string PlacementName(const ScaledPlacement& at) {
+  return "Scale" + std::to_string(at.scale) + "At" + NameOf(at.origin_x) + "_" +
+         NameOf(at.origin_y);
+}
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+  *os << "scale " << c.at.scale << " at (" << c.at.origin_x << "," << c.at.origin_y << "), ("
+      << c.r.x1 << "," << c.r.y1 << ")-(" << c.r.x2 << "," << c.r.y2 << ") into " << c.window_w
+      << "x" << c.window_h << "x" << c.bpp;
+}
+
+std::string ScaleName(const ScaleCase& c) {
+  const bool whole =
+      c.r.x1 == 0 && c.r.y1 == 0 && c.r.x2 == kSurfaceWidth - 1 && c.r.y2 == kSurfaceHeight - 1;
+  const std::string rect = whole ? "Whole"
+                                 : "Rect" + NameOf(c.r.x1) + "_" + NameOf(c.r.y1) + "To" +
+                                       NameOf(c.r.x2) + "_" + NameOf(c.r.y2);
+  return PlacementName(c.at) + rect + "Window" + std::to_string(c.window_w) + "x" +
+         std::to_string(c.window_h) + "Bytes" + std::to_string(c.bpp);
+}
 
 // Surface index (x * 7 + y * 13) % 251, so every pixel is told apart from
 // its neighbours; the table maps index i to a value whose low bytes all
@@ -96,7 +123,87 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing of the rectangle inside the window.
         ScaleCase{{1, 0, 0}, {600, 350, 639, 399}, 500, 300, 4},
         // Narrower pixels.
-        ScaleCase{{2, 3, 1}, kEdge, 1290, 802, 3}, ScaleCase{{1, 0, 0}, kWhole, 640, 400, 2}));
+        ScaleCase{{2, 3, 1}, kEdge, 1290, 802, 3}, ScaleCase{{1, 0, 0}, kWhole, 640, 400, 2}),
+    testing::NamedBy(ScaleName));
+
+struct PlaceCase {
+  int window_w, window_h;
+  ScaledPlacement want;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+  *os << "window " << c.window_w << "x" << c.window_h << ": scale " << c.want.scale << " at ("
+      << c.want.origin_x << "," << c.want.origin_y << ")";
+}
+
+std::string PlaceName(const PlaceCase& c) {
+  return "Window" + std::to_string(c.window_w) + "x" + std::to_string(c.window_h) +
+         PlacementName(c.want);
+}
+
+class PlaceInWindowCases : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(PlaceInWindowCases, TakesTheLargestWholeScaleThatFitsAndCentres) {
+  const PlaceCase c = GetParam();
+  const ScaledPlacement at = PlaceInWindow(c.window_w, c.window_h);
+  EXPECT_EQ(at.scale, c.want.scale);
+  EXPECT_EQ(at.origin_x, c.want.origin_x);
+  EXPECT_EQ(at.origin_y, c.want.origin_y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PlaceInWindowCases,
+    ::testing::Values(PlaceCase{640, 400, {1, 0, 0}}, PlaceCase{1279, 799, {1, 319, 199}},
+                      PlaceCase{1280, 800, {2, 0, 0}}, PlaceCase{1280, 1199, {2, 0, 199}},
+                      // The narrower side decides: a tall phone, a wide monitor.
+                      PlaceCase{1080, 2340, {1, 220, 970}}, PlaceCase{3840, 1080, {2, 1280, 140}},
+                      PlaceCase{1921, 1201, {3, 0, 0}},
+                      // Smaller than the surface: scale 1, hanging over both sides.
+                      PlaceCase{500, 300, {1, -70, -50}}, PlaceCase{0, 0, {1, -320, -200}}),
+    testing::NamedBy(PlaceName));
+
+struct PointCase {
+  ScaledPlacement at;
+  int wx, wy;
+  SurfacePoint want;
+};
+
+void PrintTo(const PointCase& c, std::ostream* os) {
+  *os << "window pixel (" << c.wx << "," << c.wy << ") at scale " << c.at.scale << " from ("
+      << c.at.origin_x << "," << c.at.origin_y << "): surface (" << c.want.x << "," << c.want.y
+      << ")";
+}
+
+std::string PointName(const PointCase& c) {
+  const std::string want =
+      c.want.x < 0 ? "OffTheSurface" : "Surface" + NameOf(c.want.x) + "_" + NameOf(c.want.y);
+  return PlacementName(c.at) + "Pixel" + NameOf(c.wx) + "_" + NameOf(c.wy) + want;
+}
+
+class SurfacePointAtCases : public ::testing::TestWithParam<PointCase> {};
+
+TEST_P(SurfacePointAtCases, MapsEachWindowPixelToTheSurfacePixelItShows) {
+  const PointCase c = GetParam();
+  const SurfacePoint p = SurfacePointAt(c.at, c.wx, c.wy);
+  EXPECT_EQ(p.x, c.want.x);
+  EXPECT_EQ(p.y, c.want.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, SurfacePointAtCases,
+    ::testing::Values(
+        PointCase{{1, 0, 0}, 0, 0, {0, 0}}, PointCase{{1, 0, 0}, 639, 399, {639, 399}},
+        PointCase{{1, 0, 0}, 640, 10, {-1, -1}}, PointCase{{1, 0, 0}, 10, 400, {-1, -1}},
+        PointCase{{1, 0, 0}, -1, 10, {-1, -1}},
+        // Every window pixel of a scaled block gives its surface pixel.
+        PointCase{{3, 10, 20}, 10, 20, {0, 0}}, PointCase{{3, 10, 20}, 12, 22, {0, 0}},
+        PointCase{{3, 10, 20}, 13, 23, {1, 1}}, PointCase{{3, 10, 20}, 1929, 1219, {639, 399}},
+        // The margins around a centred surface are off it.
+        PointCase{{3, 10, 20}, 9, 100, {-1, -1}}, PointCase{{3, 10, 20}, 100, 19, {-1, -1}},
+        PointCase{{3, 10, 20}, 1930, 100, {-1, -1}}, PointCase{{3, 10, 20}, 100, 1220, {-1, -1}},
+        // A surface larger than the window: its hidden part is still mapped.
+        PointCase{{1, -70, -50}, 0, 0, {70, 50}}),
+    testing::NamedBy(PointName));
 
 }  // namespace
 }  // namespace cubenet

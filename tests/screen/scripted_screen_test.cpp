@@ -53,5 +53,18 @@ TEST(ScriptedScreen, TakesOneInputStepPerWaitAndMovesItsClock) {
   EXPECT_THROW(s.EndProgram(), ProgramEnded);
 }
 
+TEST(ScriptedScreen, EndsAScriptThatAHookKeepsRefilling) {
+  ScriptedScreen s;
+  s.SetWaitLimit(50);
+  s.on_wait = [](ScriptedScreen& screen) {
+    if (screen.StepsLeft() == 0) screen.Click(10, 10);
+  };
+  for (int i = 0; i < 50; ++i) s.ServiceEventsWhileWaiting();
+  EXPECT_THROW(s.ServiceEventsWhileWaiting(), WaitLimitReached);
+  EXPECT_THROW(s.ServiceEventsWhileWaiting(), WaitLimitReached);
+  EXPECT_EQ(s.waits(), 50);
+  EXPECT_EQ(ScriptedScreen().waits(), 0);
+}
+
 }  // namespace
 }  // namespace cubenet

@@ -5,10 +5,14 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "support/names.h"
 
 namespace cubenet {
 namespace {
@@ -54,6 +58,15 @@ struct LineCase {
   int x1, y1, x2, y2;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")";
+}
+
+std::string LineName(const LineCase& c) {
+  using testing::NameOf;
+  return "From" + NameOf(c.x1) + "_" + NameOf(c.y1) + "To" + NameOf(c.x2) + "_" + NameOf(c.y2);
+}
+
 class LineDirections : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(LineDirections, DrawsBothEndsAndOnePixelPerStep) {
@@ -87,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(EightDirectionsAndAxes, LineDirections,
                                            LineCase{100, 100, 40, 83}, LineCase{100, 100, 83, 40},
                                            LineCase{10, 10, 60, 60}, LineCase{60, 10, 10, 60},
                                            LineCase{0, 0, 639, 0}, LineCase{639, 399, 639, 0},
-                                           LineCase{5, 5, 5, 5}, LineCase{0, 399, 639, 0}));
+                                           LineCase{5, 5, 5, 5}, LineCase{0, 399, 639, 0}),
+                         testing::NamedBy(LineName));
 
 TEST(DrawLine, ReversedSegmentCoversTheSameAxisPixels) {
   Surface a, b;
@@ -206,6 +220,47 @@ TEST(Paint, SeedOnTheBorderColourOrOffTheSurfacePaintsNothing) {
   s.Paint(10, 400, 5, 13);
   EXPECT_EQ(Count(s, 5), 0);
   EXPECT_EQ(s.At(370, 200), 0);
+}
+
+TEST(Paint, ASecondFillSeededInTheFirstOnesRegionPaintsItsOwn) {
+  // As after a slow answer: a disc of 13 filled whole, then a square with a
+  // border of 9 drawn over it and filled from a seed inside the disc.
+  Surface s;
+  s.DrawCircle(370, 200, 140, 13);
+  s.Paint(370, 70, 13, 13);
+  s.FillBox(300, 150, 400, 250, 9);
+  s.FillBox(301, 151, 399, 249, 0);
+  s.Paint(310, 160, 3, 9);
+  // A third fill, seeded inside the second one's region, with the first
+  // fill's border again.
+  s.DrawCircle(350, 200, 20, 13);
+  s.Paint(350, 200, 5, 13);
+  for (int y = 0; y < kSurfaceHeight; ++y) {
+    for (int x = 0; x < kSurfaceWidth; ++x) {
+      const int dx = x - 370, dy = y - 200;
+      const bool disc = dx * dx + dy * dy <= 140 * 140;
+      const bool square_inside = x > 300 && x < 400 && y > 150 && y < 250;
+      const bool square_border = !square_inside && x >= 300 && x <= 400 && y >= 150 && y <= 250;
+      const int sx = x - 350, sy = y - 200;
+      const bool small_disc = sx * sx + sy * sy <= 19 * 19;
+      const int v = s.At(x, y);
+      if (small_disc) {
+        ASSERT_EQ(v, 5) << x << "," << y;
+      } else if (square_border) {
+        ASSERT_EQ(v, 9) << x << "," << y;
+      } else if (square_inside) {
+        // The small circle's own pixels lie on radius 20 give or take one.
+        const bool ring = sx * sx + sy * sy <= 21 * 21;
+        if (!ring) {
+          ASSERT_EQ(v, 3) << x << "," << y;
+        }
+      } else if (disc) {
+        ASSERT_EQ(v, 13) << x << "," << y;
+      } else if (dx * dx + dy * dy > 141 * 141) {
+        ASSERT_EQ(v, 0) << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST(Paint, FillsTheWholeSurfaceWithoutRecursion) {

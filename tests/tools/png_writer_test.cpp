@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,12 @@
 #include "screen/surface.h"
 
 namespace cubenet {
+
+// Found by GoogleTest's printer next to the type, in this namespace.
+static void PrintTo(PngDeflate d, std::ostream* os) {
+  *os << (d == PngDeflate::kBest ? "best compression" : "stored blocks");
+}
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/focus.h"
 #include "screen/scaling.h"
 #include "screen/screen.h"
 
 struct SDL_Window;
+struct SDL_Surface;
+struct SDL_KeyboardEvent;
 union SDL_Event;
 
 namespace cubenet {
@@ -30,6 +33,8 @@ class SdlScreen final : public Screen {
   void Pause() override;
 
  private:
+  // Opens the window, after SDL's video has started.
+  void OpenWindow();
   // Takes in one event; true when it was a press or release of the button.
   bool TakeEvent(const SDL_Event& e);
   // Takes in pending events up to and including the next button event, so
@@ -38,7 +43,17 @@ class SdlScreen final : public Screen {
   void PresentIfChanged(bool waiting);
   void Present();
   void Layout(int window_w, int window_h);
-  bool PointerOnSurface() const;
+
+  // Keyboard play and full screen (sdl_keyboard.cpp). A key that activates
+  // the focused target queues a press and a release of the button at its
+  // activation point; TakeFed hands them to the pointer state one a call,
+  // ahead of the window's events. True when a key queued them.
+  bool TakeKey(const SDL_KeyboardEvent& key);
+  bool TakeFed();
+  // Draws the outline over the presented window surface, when it is shown;
+  // returns the window rectangle it covers (empty when hidden).
+  PixelRect DrawOutline(SDL_Surface* ws) const;
+  void ToggleFullScreen();
 
   SDL_Window* window_ = nullptr;
   int scale_ = 1;
@@ -50,6 +65,9 @@ class SdlScreen final : public Screen {
   std::uint32_t lut_format_ = 0;
   PixelLut lut_{};
   std::vector<std::uint32_t> row_;
+  // The focus, the clicks its keys queue, and where the outline was.
+  KeyboardInput keys_;
+  bool pausing_ = false;
 #if CUBENET_TIMESTAMPS
   long long last_present_ns_ = 0;
   bool frame_stamped_ = false;

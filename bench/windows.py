@@ -1,0 +1,220 @@
+#!/usr/bin/env python3
+"""The Windows program beside the Linux one: sizes, start and idle under wine.
+
+    python3 bench/windows.py [--runs N] [--idle SECONDS] [--screen WxH]
+
+Builds the Windows zip (tools/windows.sh), a Windows and a Linux build with
+CUBENET_TIMESTAMPS, and the Linux program as released; then in every run,
+one after the other and each in a fresh Xvfb with openbox:
+
+  size           cubenet.exe stripped (as in the zip) and the zip; the Linux
+                 binary stripped (it links SDL2 and the system's libraries
+                 dynamically, the .exe has everything in it but Windows' DLLs)
+  first frame    from just before the program is started to its first
+                 complete frame (its stamp on stderr): the .exe under wine
+                 with its wineserver still to start in a new prefix (cold)
+                 and with the prefix's wineserver already running (warm), and
+                 the Linux program
+  CPU while      utime + stime over the idle spell, which starts 0.5 s after
+  waiting        the first frame: the program's process, and for wine also
+                 the wineserver's, which every message passes through
+
+Prints a Markdown table of medians and min-max spreads.
+"""
+
+import argparse
+import os
+import pathlib
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+sys.path.insert(0, str(ROOT / "tests" / "win32"))
+import e2e  # noqa: E402
+import wine_e2e  # noqa: E402
+
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+TOOLCHAIN = "-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake"
+
+
+def sh(*args, **kw):
+    return subprocess.run(args, check=True, cwd=ROOT, **kw)
+
+
+def build(build_dir, *options):
+    sh("cmake", "-S", ".", "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release", "-DCUBENET_TESTS=OFF",
+       "-DCUBENET_BENCH=OFF", *options, stdout=subprocess.DEVNULL)
+    sh("cmake", "--build", build_dir, "-j", str(min(8, os.cpu_count() or 2)), "--target",
+       "cubenet", stdout=subprocess.DEVNULL)
+    return ROOT / build_dir
+
+
+def stripped_size(binary, strip):
+    with tempfile.TemporaryDirectory() as tmp:
+        out = pathlib.Path(tmp) / "stripped"
+        sh(strip, "-o", str(out), str(binary))
+        return out.stat().st_size
+
+
+def cpu_ticks(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime, stime
+
+
+def wineserver_pid(prefix):
+    """The wineserver of this prefix: the one whose WINEPREFIX it is."""
+    for entry in pathlib.Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            exe = os.readlink(entry / "exe")
+            env = (entry / "environ").read_bytes().split(b"\0")
+        except OSError:
+            continue
+        if "wineserver" in exe and ("WINEPREFIX=%s" % prefix).encode() in env:
+            return int(entry.name)
+    return None
+
+
+class Desktop:
+    """Xvfb with openbox, as in the wine tests."""
+
+    def __init__(self, screen):
+        self.log = tempfile.TemporaryFile()
+        self.xvfb, self.display = e2e.start_xvfb(screen, self.log)
+        self.env = dict(os.environ, DISPLAY=self.display, **wine_e2e.WINE_ENV)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while subprocess.run(["wmctrl", "-m"], env=self.env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL).returncode != 0:
+            if time.monotonic() > deadline:
+                raise RuntimeError("openbox did not start")
+            time.sleep(0.05)
+
+    def close(self):
+        self.wm.terminate()
+        self.wm.wait()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+
+def run_once(command, env, wall_clock, idle, prefix=None):
+    """(ms to the first frame, CPU ms of the program over the idle spell,
+    CPU ms of the wineserver over it or None)."""
+    began = time.time_ns() if wall_clock else time.monotonic_ns()
+    app = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        while True:
+            line = app.stderr.readline()
+            if not line:
+                raise RuntimeError("%s ended without a frame" % command[-1])
+            words = line.split()
+            if words[:2] == [b"stamp", b"frame"]:
+                frame_ms = (int(words[2]) - began) / 1e6
+                break
+        time.sleep(0.5)
+        server = wineserver_pid(prefix) if prefix else None
+        start = cpu_ticks(app.pid)
+        server_start = cpu_ticks(server) if server else 0
+        time.sleep(idle)
+        used = (cpu_ticks(app.pid) - start) * 1000 / CLK_TCK
+        server_used = (cpu_ticks(server) - server_start) * 1000 / CLK_TCK if server else None
+        return frame_ms, used, server_used
+    finally:
+        app.kill()
+        app.wait()
+
+
+def spread(values, unit):
+    values = [v for v in values if v is not None]
+    if not values:
+        return "-"
+    return "%.1f %s (%.1f-%.1f)" % (statistics.median(values), unit, min(values), max(values))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--idle", type=float, default=10.0)
+    parser.add_argument("--screen", default="1024x768")
+    args = parser.parse_args()
+
+    zip_line = sh("bash", "tools/windows.sh", stdout=subprocess.PIPE).stdout.decode()
+    zip_path = ROOT / zip_line.split("zip: ", 1)[1].split(" (", 1)[0]
+    release_exe = ROOT / "build/windows-release/cubenet.exe"
+    stamps_exe = build("build/bench-windows-stamps", TOOLCHAIN, "-DCUBENET_TIMESTAMPS=ON") / \
+        "cubenet.exe"
+    linux = build("build/bench-linux") / "cubenet"
+    linux_stamps = build("build/bench-linux-stamps", "-DCUBENET_TIMESTAMPS=ON") / "cubenet"
+    wine = wine_e2e.wine_binary()
+
+    with tempfile.TemporaryDirectory(dir=ROOT / "build", prefix="bench-wine-") as tmp:
+        template = pathlib.Path(tmp) / "template"
+        wine_e2e.make_template(template)
+        figures = {"cold": [], "warm": [], "linux": []}
+        for run in range(args.runs):
+            for kind in ("cold", "warm", "linux"):
+                desktop = Desktop(args.screen)
+                try:
+                    if kind == "linux":
+                        figures[kind].append(run_once([str(linux_stamps)], desktop.env, False,
+                                                      args.idle))
+                        continue
+                    prefix = pathlib.Path(tmp) / ("run%d-%s" % (run, kind))
+                    wine_e2e.clone_prefix(template, prefix)
+                    env = dict(desktop.env, WINEPREFIX=str(prefix))
+                    if kind == "warm":
+                        # The prefix's server running (kept for 30 s), and a
+                        # program run in it once before.
+                        subprocess.run([wine_e2e.wineserver_binary(), "--persistent=30"],
+                                       env=env, check=True)
+                        subprocess.run([wine, "cmd", "/c", "exit"], env=env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    figures[kind].append(run_once([wine, str(stamps_exe)], env, True,
+                                                  args.idle, prefix))
+                    subprocess.run([wine_e2e.wineserver_binary(), "--kill"], env=env)
+                    subprocess.run([wine_e2e.wineserver_binary(), "--wait"], env=env)
+                    wine_e2e.remove_server_directory(prefix)
+                    shutil.rmtree(prefix, ignore_errors=True)
+                finally:
+                    desktop.close()
+            print("run %d done" % (run + 1), file=sys.stderr)
+
+    print("%d runs, idle spell %g s, screen %s, %s" % (args.runs, args.idle, args.screen,
+                                                      subprocess.run(
+                                                          [wine, "--version"],
+                                                          stdout=subprocess.PIPE,
+                                                          stderr=subprocess.DEVNULL)
+                                                      .stdout.decode().strip()))
+    print()
+    print("| figure | cubenet.exe under wine | Linux cubenet (SDL2, X11) |")
+    print("| --- | --- | --- |")
+    print("| binary, stripped | %d bytes | %d bytes |" % (
+        stripped_size(release_exe, "x86_64-w64-mingw32-strip"), stripped_size(linux, "strip")))
+    print("| download | zip %d bytes | - |" % zip_path.stat().st_size)
+    print("| first frame, wineserver to start | %s | - |" % spread(
+        [f[0] for f in figures["cold"]], "ms"))
+    print("| first frame, wineserver running | %s | %s |" % (
+        spread([f[0] for f in figures["warm"]], "ms"),
+        spread([f[0] for f in figures["linux"]], "ms")))
+    idle = args.idle
+    print("| CPU while waiting, the program | %s | %s |" % (
+        spread([f[1] / idle / 10 for f in figures["warm"] + figures["cold"]], "% of a core"),
+        spread([f[1] / idle / 10 for f in figures["linux"]], "% of a core")))
+    print("| CPU while waiting, wineserver | %s | - |" % spread(
+        [f[2] / idle / 10 if f[2] is not None else None
+         for f in figures["warm"] + figures["cold"]], "% of a core"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

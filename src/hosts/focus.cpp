@@ -1,0 +1,187 @@
+#include "hosts/focus.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "cube/cube.h"
+
+namespace cubenet {
+
+namespace {
+
+const HitArea& AreaAt(int position) {
+  return kHitAreas[static_cast<std::size_t>(kFocusOrder[static_cast<std::size_t>(position)])];
+}
+
+// The centre of a target's hit area, in half pixels so that it stays whole.
+FocusPoint DoubledCentre(int position) {
+  const HitArea& a = AreaAt(position);
+  return {a.x_lo + a.x_hi, a.y_lo + a.y_hi};
+}
+
+}  // namespace
+
+FocusPoint ActivationPoint(int position) {
+  const HitArea& a = AreaAt(position);
+  return {(a.x_lo + a.x_hi) / 2, (a.y_lo + a.y_hi) / 2};
+}
+
+int ArrowMove(int position, FocusKey arrow) {
+  int ux = 0, uy = 0;
+  switch (arrow) {
+    case FocusKey::kLeft:
+      ux = -1;
+      break;
+    case FocusKey::kRight:
+      ux = 1;
+      break;
+    case FocusKey::kUp:
+      uy = -1;
+      break;
+    case FocusKey::kDown:
+      uy = 1;
+      break;
+    default:
+      return position;
+  }
+  const FocusPoint from = DoubledCentre(position);
+  int best = position;
+  int best_distance = 0;
+  for (int candidate = 0; candidate < kFocusTargets; ++candidate) {
+    if (candidate == position) continue;
+    const FocusPoint to = DoubledCentre(candidate);
+    const int dx = to.x - from.x, dy = to.y - from.y;
+    const int along = dx * ux + dy * uy;
+    if (along <= 0) continue;
+    const int across = std::abs(dx * uy + dy * ux);
+    const int distance = along + 3 * across;
+    if (best == position || distance < best_distance) {
+      best = candidate;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+PixelRect OutlineBounds(int position) {
+  const HitArea& a = AreaAt(position);
+  return {a.x_lo - kOutlineRings, a.y_lo - kOutlineRings, a.x_hi + kOutlineRings,
+          a.y_hi + kOutlineRings};
+}
+
+std::array<OutlineBox, 4 * kOutlineRings> OutlineBoxes(int position, const ScaledPlacement& at) {
+  const PixelRect r = OutlineBounds(position);
+  const int s = at.scale;
+  std::array<OutlineBox, 4 * kOutlineRings> boxes{};
+  for (int ring = 0; ring < kOutlineRings; ++ring) {
+    // The ring's outer edge in window pixels; it is s wide.
+    const int x = at.origin_x + (r.x1 + ring) * s;
+    const int y = at.origin_y + (r.y1 + ring) * s;
+    const int w = (r.Width() - 2 * ring) * s;
+    const int h = (r.Height() - 2 * ring) * s;
+    const Rgb c = kOutlineColours[static_cast<std::size_t>(ring)];
+    const std::size_t i = static_cast<std::size_t>(4 * ring);
+    boxes[i] = {x, y, w, s, c};                          // top
+    boxes[i + 1] = {x, y + h - s, w, s, c};              // bottom
+    boxes[i + 2] = {x, y + s, s, h - 2 * s, c};          // left
+    boxes[i + 3] = {x + w - s, y + s, s, h - 2 * s, c};  // right
+  }
+  return boxes;
+}
+
+KeyboardFocus::Action KeyboardFocus::OnKey(FocusKey key, const KeyContext& context) {
+  Action action;
+  if (context.pausing) return action;
+  if (!shown_) {
+    shown_ = true;
+    action.outline_changed = true;
+    return action;
+  }
+  const int before = position_;
+  switch (key) {
+    case FocusKey::kNext:
+      position_ = (position_ + 1) % kFocusTargets;
+      break;
+    case FocusKey::kPrevious:
+      position_ = (position_ + kFocusTargets - 1) % kFocusTargets;
+      break;
+    case FocusKey::kLeft:
+    case FocusKey::kRight:
+    case FocusKey::kUp:
+    case FocusKey::kDown:
+      position_ = ArrowMove(position_, key);
+      break;
+    case FocusKey::kActivate:
+      if (context.pointer_held || context.repeat) return action;
+      action.click = true;
+      action.at = ActivationPoint(position_);
+      return action;
+  }
+  if (position_ != before) {
+    action.outline_changed = true;
+    action.repair = OutlineBounds(before);
+  }
+  return action;
+}
+
+bool KeyboardFocus::OnPointerPress() {
+  const bool was = shown_;
+  shown_ = false;
+  return was;
+}
+
+bool KeyboardInput::OnKey(FocusKey key, const KeyContext& context) {
+  const KeyboardFocus::Action a = focus_.OnKey(key, context);
+  if (a.outline_changed) stale_ = Union(Union(stale_, a.repair), OutlineBounds(focus_.position()));
+  if (!a.click) return false;
+  fed_.push_back({1, a.at});
+  fed_.push_back({0, a.at});
+  return true;
+}
+
+std::optional<KeyboardInput::FedButton> KeyboardInput::TakeFed() {
+  if (fed_.empty()) return std::nullopt;
+  const FedButton b = fed_.front();
+  fed_.pop_front();
+  return b;
+}
+
+bool KeyboardInput::TakeFedInto(const ScaledPlacement& at, int& button, int& x, int& y) {
+  const std::optional<FedButton> b = TakeFed();
+  if (!b) return false;
+  button = b->down;
+  const FocusPoint w = WindowPixelOf(b->at, at);
+  x = w.x;
+  y = w.y;
+  return true;
+}
+
+bool KeyboardInput::OnPointerPress() {
+  if (!focus_.OnPointerPress()) return false;
+  stale_ = Union(stale_, OutlineBounds(focus_.position()));
+  return true;
+}
+
+void KeyboardInput::DropQueuedClicks() {
+  const bool release_due = !fed_.empty() && fed_.front().down == 0;
+  fed_.erase(fed_.begin() + (release_due ? 1 : 0), fed_.end());
+}
+
+PixelRect KeyboardInput::TakeStale() {
+  const PixelRect r = stale_;
+  stale_ = {};
+  return r;
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+}
+
+FocusPoint WindowPixelOf(FocusPoint surface, const ScaledPlacement& at) {
+  return {at.origin_x + surface.x * at.scale + at.scale / 2,
+          at.origin_y + surface.y * at.scale + at.scale / 2};
+}
+
+}  // namespace cubenet

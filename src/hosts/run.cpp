@@ -1,0 +1,25 @@
+#include "hosts/run.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "flow/puzzle.h"
+
+namespace cubenet {
+
+int RunProgram(const std::function<std::unique_ptr<Screen>()>& open) {
+  try {
+    const std::unique_ptr<Screen> screen = open();
+    Program program(*screen);
+    try {
+      RunPuzzle(program);
+    } catch (const ProgramEnded&) {
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "cubenet: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace cubenet

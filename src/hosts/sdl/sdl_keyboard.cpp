@@ -1,0 +1,86 @@
+// Keyboard play and full screen in the SDL host: keys mapped onto the shared
+// keyboard focus, the outline drawn over the presented picture, F11.
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "hosts/sdl/sdl_screen.h"
+
+namespace cubenet {
+
+namespace {
+
+// The focus key of a key press; false for every other key. Keys held with
+// Ctrl, Alt or the logo key belong to the desktop.
+bool FocusKeyOf(const SDL_Keysym& k, FocusKey& out) {
+  if ((k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return false;
+  switch (k.sym) {
+    case SDLK_TAB:
+      out = (k.mod & KMOD_SHIFT) != 0 ? FocusKey::kPrevious : FocusKey::kNext;
+      return true;
+    case SDLK_LEFT:
+      out = FocusKey::kLeft;
+      return true;
+    case SDLK_RIGHT:
+      out = FocusKey::kRight;
+      return true;
+    case SDLK_UP:
+      out = FocusKey::kUp;
+      return true;
+    case SDLK_DOWN:
+      out = FocusKey::kDown;
+      return true;
+    case SDLK_SPACE:
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      out = FocusKey::kActivate;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool SdlScreen::TakeKey(const SDL_KeyboardEvent& key) {
+  if (key.keysym.sym == SDLK_F11) {
+    if (key.repeat == 0) ToggleFullScreen();
+    return false;
+  }
+  FocusKey k{};
+  if (!FocusKeyOf(key.keysym, k)) return false;
+  return keys_.OnKey(
+      k, {.pausing = pausing_, .pointer_held = button_ != 0, .repeat = key.repeat != 0});
+}
+
+bool SdlScreen::TakeFed() {
+  // The middle window pixel of the surface pixel, as a real click there.
+  return keys_.TakeFedInto({scale_, origin_x_, origin_y_}, button_, window_x_, window_y_);
+}
+
+PixelRect SdlScreen::DrawOutline(SDL_Surface* ws) const {
+  if (!keys_.focus().shown()) return {};
+  PixelRect covered;
+  for (const OutlineBox& b :
+       OutlineBoxes(keys_.focus().position(), {scale_, origin_x_, origin_y_})) {
+    SDL_Rect rect{b.x, b.y, b.w, b.h};
+    SDL_FillRect(ws, &rect, SDL_MapRGB(ws->format, b.colour.r, b.colour.g, b.colour.b));
+    covered = Union(covered, {b.x, b.y, b.x + b.w - 1, b.y + b.h - 1});
+  }
+  covered.x1 = std::max(covered.x1, 0);
+  covered.y1 = std::max(covered.y1, 0);
+  covered.x2 = std::min(covered.x2, ws->w - 1);
+  covered.y2 = std::min(covered.y2, ws->h - 1);
+  return covered;
+}
+
+void SdlScreen::ToggleFullScreen() {
+  // The desktop's own resolution: no change of video mode. The window
+  // manager puts the window back as it was on the way out.
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                    SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace cubenet

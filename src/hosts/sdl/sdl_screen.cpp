@@ -1,0 +1,379 @@
+#include "hosts/sdl/sdl_screen.h"
+
+#include <SDL.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "hosts/sdl/x11.h"
+#include "screen/icon.h"
+#include "screen/palette.h"
+#include "screen/scaling.h"
+
+#if CUBENET_TIMESTAMPS
+#include <SDL_syswm.h>
+#include <time.h>
+
+#include <cstdio>
+#endif
+
+namespace cubenet {
+
+namespace {
+
+constexpr char kWindowTitle[] = "立方体の展開図";
+constexpr int kIconSize = 64;
+// While drawing runs, the window is refreshed at most this often; a wait
+// for the pointer presents at once.
+constexpr std::uint64_t kFrameMs = 16;
+// The frame assumed where the window manager does not tell its own: a title
+// bar and borders as large as common desktops draw them.
+constexpr FrameExtents kAssumedFrame{8, 8, 48, 8};
+
+std::runtime_error SdlFailure(const char* what) {
+  return std::runtime_error(std::string(what) + ": " + SDL_GetError());
+}
+
+// The video drivers to try, in order: those that SDL_VIDEODRIVER names
+// when it is set, else SDL's own; only those that show a window. SDL would
+// otherwise fall back to its offscreen driver when there is no display, and
+// the program would run unseen. Wayland is left out where it cannot connect
+// anyway (its library would print a warning of its own).
+std::vector<std::string> VisibleVideoDrivers() {
+  std::vector<std::string> available;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) available.emplace_back(SDL_GetVideoDriver(i));
+  std::vector<std::string> wanted = available;
+  if (const char* asked = SDL_getenv("SDL_VIDEODRIVER"); asked != nullptr && *asked != '\0') {
+    wanted.clear();
+    std::string list = asked;
+    for (std::size_t at = 0; at <= list.size();) {
+      const std::size_t comma = std::min(list.find(',', at), list.size());
+      wanted.push_back(list.substr(at, comma - at));
+      at = comma + 1;
+    }
+  }
+  std::vector<std::string> drivers;
+  for (const std::string& name : wanted) {
+    const auto known = std::find_if(available.begin(), available.end(), [&](const std::string& a) {
+      return SDL_strcasecmp(a.c_str(), name.c_str()) == 0;
+    });
+    if (known == available.end()) continue;
+    if (*known == "offscreen" || *known == "dummy" || *known == "evdev") continue;
+    if (*known == "wayland" && SDL_getenv("XDG_RUNTIME_DIR") == nullptr) continue;
+    if (std::find(drivers.begin(), drivers.end(), *known) == drivers.end())
+      drivers.push_back(*known);
+  }
+  return drivers;
+}
+
+// Starts SDL's video on the first driver that connects. On X11 the input
+// method that SDL opens gets no compose table: the program takes no text,
+// and left to itself Xlib parses the locale's whole Compose file at start,
+// a third of the time to the first frame and half a megabyte. Elsewhere the
+// environment stays as it was (xkbcommon, on Wayland, would complain about
+// /dev/null). With many clients starting at once an X server now and then
+// refuses a connection that it accepts a moment later: the drivers are
+// tried twice.
+void StartVideo() {
+  const std::vector<std::string> drivers = VisibleVideoDrivers();
+  const char* compose = SDL_getenv("XCOMPOSEFILE");
+  const std::string own_compose = compose != nullptr ? compose : "";
+  std::string reasons;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (attempt > 0) SDL_Delay(250);
+    reasons.clear();
+    for (const std::string& name : drivers) {
+      if (name == "x11") {
+        SDL_setenv("XCOMPOSEFILE", "/dev/null", 1);
+      } else if (compose != nullptr) {
+        SDL_setenv("XCOMPOSEFILE", own_compose.c_str(), 1);
+      } else {
+        unsetenv("XCOMPOSEFILE");
+      }
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
+      if (SDL_Init(SDL_INIT_VIDEO) == 0) return;
+      reasons += (reasons.empty() ? "" : "; ") + std::string(SDL_GetError());
+    }
+    // Only a display that was named can come back.
+    const char* display = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) break;
+  }
+  if (drivers.empty()) reasons = "SDL has no video driver that shows a window";
+  throw std::runtime_error("cannot open the window, no display is available: " + reasons);
+}
+
+int LargestScale(int w, int h) { return PlaceInWindow(w, h).scale; }
+
+void SetIcon(SDL_Window* window, Surface& scratch) {
+  DrawIcon(scratch, kIconSize);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormat(0, kIconSize, kIconSize, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  for (int y = 0; y < kIconSize; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(icon->pixels) +
+                                                 y * icon->pitch);
+    for (int x = 0; x < kIconSize; ++x) {
+      const int index = scratch.At(x, y);
+      const Rgb c = kPalette.at(static_cast<std::size_t>(index & 15));
+      row[x] = index == 0 ? 0u : (0xFF000000u | c.r << 16 | c.g << 8 | c.b);
+    }
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+#if CUBENET_TIMESTAMPS
+// Moments for the window benchmarks in bench/, on stderr: the first complete
+// frame, every present after it (CLOCK_MONOTONIC nanoseconds) and every
+// button release (the X server's milliseconds).
+long long MonotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+void Stamp(const char* what, long long value) {
+  std::fprintf(stderr, "stamp %s %lld\n", what, value);
+}
+#endif
+
+}  // namespace
+
+SdlScreen::SdlScreen() {
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  LetLateWakeUpsPass();  // before SDL takes note of the X error handler
+  StartVideo();
+  try {
+    OpenWindow();
+  } catch (...) {
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_Quit();
+    throw;
+  }
+}
+
+void SdlScreen::OpenWindow() {
+  // X11 gives the window a framebuffer of its own, shared memory with the X
+  // server and no GPU context. Other drivers have none (SDL's Wayland driver
+  // among them): there SDL presents the same framebuffer through a
+  // streaming texture of its renderer.
+  const bool x11 = std::string(SDL_GetCurrentVideoDriver()) == "x11";
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, x11 ? "0" : "1");
+  if (x11) EndQuietlyWhenDisplayLost();
+#if CUBENET_TIMESTAMPS
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#endif
+
+  window_ =
+      SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kSurfaceWidth,
+                       kSurfaceHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr) throw SdlFailure("cannot open the window");
+  SetTitleAndIconName(window_, kWindowTitle);
+
+  // The first window, frame included, fits the usable area of the screen
+  // at the largest whole scale, and is centred in it.
+  SDL_Rect usable{0, 0, kSurfaceWidth, kSurfaceHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kSurfaceWidth, kSurfaceHeight};
+  FrameExtents frame;
+  if (!AskFrameExtents(window_, frame)) frame = kAssumedFrame;
+  const int frame_w = frame.left + frame.right, frame_h = frame.top + frame.bottom;
+  scale_ = LargestScale(usable.w - frame_w, usable.h - frame_h);
+  const int w = kSurfaceWidth * scale_, h = kSurfaceHeight * scale_;
+  SDL_SetWindowSize(window_, w, h);
+  SDL_SetWindowPosition(window_, usable.x + std::max(0, (usable.w - w - frame_w) / 2),
+                        usable.y + std::max(0, (usable.h - h - frame_h) / 2));
+  SDL_SetWindowMinimumSize(window_, kSurfaceWidth, kSurfaceHeight);
+  // Keys are taken as keys: no input method composes them into text, so
+  // Space and Enter reach the keyboard focus even with one switched on.
+  SDL_StopTextInput();
+  SetIcon(window_, surface());
+  surface().Clear(0);
+  Layout(w, h);
+  // The framebuffer is made before the window shows: where there is none,
+  // the program ends before anything appears rather than run unseen.
+  if (SDL_GetWindowSurface(window_) == nullptr) throw SdlFailure("cannot draw in the window");
+  MapWindow(window_);
+  SDL_ShowWindow(window_);
+  Present();
+}
+
+SdlScreen::~SdlScreen() {
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+void SdlScreen::Layout(int window_w, int window_h) {
+  const ScaledPlacement at = PlaceInWindow(window_w, window_h);
+  scale_ = at.scale;
+  origin_x_ = at.origin_x;
+  origin_y_ = at.origin_y;
+  row_.assign(static_cast<std::size_t>(kSurfaceWidth * scale_), 0);
+  whole_window_stale_ = true;
+}
+
+int SdlScreen::PointerX() {
+  return SurfacePointAt({scale_, origin_x_, origin_y_}, window_x_, window_y_).x;
+}
+
+int SdlScreen::PointerY() {
+  return SurfacePointAt({scale_, origin_x_, origin_y_}, window_x_, window_y_).y;
+}
+
+int SdlScreen::ClockSeconds() {
+  // A monotonic clock: the time taken on a problem is never negative, even
+  // across midnight or a change of the system time.
+  const auto since = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(since).count());
+}
+
+bool SdlScreen::TakeEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      throw ProgramEnded{};
+    case SDL_MOUSEMOTION:
+      window_x_ = e.motion.x;
+      window_y_ = e.motion.y;
+      return false;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT) return false;
+      button_ = e.type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
+      if (button_ != 0) keys_.OnPointerPress();
+      window_x_ = e.button.x;
+      window_y_ = e.button.y;
+      return true;
+    case SDL_KEYDOWN:
+      return TakeKey(e.key);
+    case SDL_WINDOWEVENT:
+      // Closing the window ends the program, whether or not SDL also turns
+      // it into SDL_QUIT (SDL_QUIT_ON_LAST_WINDOW_CLOSE=0 in the
+      // environment stops that).
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramEnded{};
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        Layout(e.window.data1, e.window.data2);
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        whole_window_stale_ = true;
+      }
+      return false;
+#if CUBENET_TIMESTAMPS
+    case SDL_SYSWMEVENT:
+      if (e.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+          e.syswm.msg->msg.x11.event.type == ButtonRelease) {
+        Stamp("release", static_cast<long long>(e.syswm.msg->msg.x11.event.xbutton.time));
+      }
+      return false;
+#endif
+    default:
+      return false;
+  }
+}
+
+bool SdlScreen::TakePending() {
+  if (TakeFed()) return true;
+  bool any = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) {
+    any = true;
+    if (TakeEvent(e)) break;
+  }
+  return any;
+}
+
+void SdlScreen::ServiceEvents() {
+  TakePending();
+  PresentIfChanged(false);
+}
+
+void SdlScreen::ServiceEventsWhileWaiting() {
+  const bool any = TakePending();
+  PresentIfChanged(true);
+#if CUBENET_TIMESTAMPS
+  if (!frame_stamped_) {
+    frame_stamped_ = true;
+    Stamp("frame", last_present_ns_);
+  }
+#endif
+  // Only an event can change what the click loop waits for, so it sleeps
+  // until the next one: no wake-ups while the learner thinks, and a click
+  // wakes it at once.
+  if (!any) {
+    SDL_Event e;
+    if (SDL_WaitEvent(&e) != 0) TakeEvent(e);
+  }
+}
+
+void SdlScreen::Pause() {
+  const std::uint64_t end = SDL_GetTicks64() + kPauseMilliseconds;
+  // Keys in a pause are dropped, as clicks are, and so is a click that a key
+  // queued on the way to it; only a release whose press has been taken in
+  // still comes, as a real one would, so the button is never left held.
+  keys_.DropQueuedClicks();
+  pausing_ = true;
+  for (;;) {
+    TakePending();
+    PresentIfChanged(true);
+    const std::uint64_t now = SDL_GetTicks64();
+    if (now >= end) {
+      pausing_ = false;
+      return;
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(end - now)) != 0) TakeEvent(e);
+  }
+}
+
+void SdlScreen::PresentIfChanged(bool waiting) {
+  if (!whole_window_stale_ && !surface().IsDirty() && keys_.stale().Empty()) return;
+  if (!waiting && SDL_GetTicks64() - last_present_ms_ < kFrameMs) return;
+  Present();
+}
+
+void SdlScreen::Present() {
+  last_present_ms_ = SDL_GetTicks64();
+  SDL_Surface* ws = SDL_GetWindowSurface(window_);
+  if (ws == nullptr) return;
+  if (ws->format->format != lut_format_) {
+    lut_format_ = ws->format->format;
+    lut_.fill(SDL_MapRGB(ws->format, 0, 0, 0));
+    for (std::size_t i = 0; i < kPalette.size(); ++i) {
+      lut_[i] = SDL_MapRGB(ws->format, kPalette[i].r, kPalette[i].g, kPalette[i].b);
+    }
+  }
+  PixelRect r = Union(surface().TakeDirty(), keys_.TakeStale());
+  const bool whole = whole_window_stale_;
+  if (whole) r = {0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1};
+  if (r.Empty()) return;
+
+  if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return;
+  if (whole) SDL_FillRect(ws, nullptr, lut_[0]);
+  const PixelTarget target{static_cast<std::uint8_t*>(ws->pixels), ws->w, ws->h, ws->pitch,
+                           ws->format->BytesPerPixel};
+  const PixelRect w = ScaleToWindow(surface().Pixels(), r, {scale_, origin_x_, origin_y_}, lut_,
+                                    target, row_.data());
+  if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+  // The keyboard focus's outline lies over the picture, never in the surface.
+  const PixelRect o = DrawOutline(ws);
+  whole_window_stale_ = false;
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    SDL_Rect rects[2];
+    int n = 0;
+    for (const PixelRect& u : {w, o}) {
+      if (!u.Empty()) rects[n++] = {u.x1, u.y1, u.Width(), u.Height()};
+    }
+    if (n > 0) SDL_UpdateWindowSurfaceRects(window_, rects, n);
+  }
+#if CUBENET_TIMESTAMPS
+  last_present_ns_ = MonotonicNs();
+  if (frame_stamped_) Stamp("present", last_present_ns_);
+#endif
+}
+
+}  // namespace cubenet

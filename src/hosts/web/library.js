@@ -1,0 +1,343 @@
+// The browser side of the web host: the canvas and the pointer.
+//
+// The page's canvas covers the viewport, one canvas pixel to a device pixel,
+// so that the browser shows it unscaled; the surface is drawn into it
+// scaled by a whole factor, nearest neighbour, from a 640 x 400 canvas that
+// holds it as it stands.
+//
+// Input comes in as a queue of events, each three numbers [kind, x, y], that
+// the program takes in one at a time (cubenet_take_event). Pointer positions
+// are in device pixels of the viewport, the viewport's size too, so that the
+// program places the surface and maps positions back with the same code as
+// on the desktop. A wait (cubenet_wait_event) suspends the program on a
+// promise that the next event, or the wait's timer, resolves: nothing runs
+// while the learner thinks.
+//
+// Keys: with the page focused, Tab, Shift+Tab, the arrows, Space and Enter
+// go to the program's keyboard focus as KEY events; the program draws its
+// outline on a second canvas over the first (cubenet_show_focus), never into
+// the picture. Tab on the last target, and Shift+Tab on the first, leave the
+// canvas for the rest of the page as Tab does anywhere; coming back by Tab
+// shows the outline again. (F11 and the full-screen button are the page's.)
+
+mergeInto(LibraryManager.library, {
+  $CubenetHost: {
+    // Event kinds, as in web_screen.cpp.
+    MOVE: 1,
+    DOWN: 2,
+    UP: 3,
+    VIEWPORT: 4,
+    KEY: 5,
+    BLUR: 6,
+    SHOW: 7,
+    // The program's focus keys by the key's name: next, previous, left,
+    // right, up, down, activate.
+    KEYS: {Tab: 0, ArrowLeft: 2, ArrowRight: 3, ArrowUp: 4, ArrowDown: 5, ' ': 6, Enter: 6},
+    queue: [],
+    wake: null,
+    canvas: null,
+    context: null,
+    source: null,
+    sourceContext: null,
+    image: null,
+    imageAt: 0,
+    place: {scale: 1, x: 0, y: 0},
+    // The viewport in device pixels, as last measured.
+    width: 640,
+    height: 400,
+    deviceSize: null,
+    listening: false,
+    overlay: null,
+    focusShown: false,
+    focusAt: 0,
+    focusLast: 13,
+    // A Tab went to the browser, which moves the page's focus.
+    tabbed: false,
+
+    onKey: function (e) {
+      var H = CubenetHost;
+      if (e.defaultPrevented || !H.canvas || H.canvas.hidden || e.ctrlKey || e.altKey || e.metaKey) return;
+      var t = e.target;
+      var onPage = t === H.canvas || t === document.body || t === document.documentElement;
+      var k = H.KEYS[e.key];
+      if (e.key === 'Tab') {
+        if (e.shiftKey) k = 1;
+        // Out of the canvas past its last target, or before its first one;
+        // and from any other element of the page, the browser's Tab.
+        var leaves = t === H.canvas && H.focusShown &&
+                     (e.shiftKey ? H.focusAt === 0 : H.focusAt === H.focusLast);
+        if (!onPage || leaves) {
+          H.tabbed = true;
+          return;
+        }
+      }
+      // A button of the page takes its own keys.
+      if (k === undefined || !onPage) return;
+      e.preventDefault();
+      if (t !== H.canvas) H.canvas.focus({preventScroll: true});
+      H.push(H.KEY, k, e.repeat ? 1 : 0);
+    },
+
+    push: function (kind, x, y) {
+      var q = CubenetHost.queue;
+      var last = q[q.length - 1];
+      // Only the latest position matters between two button events, so
+      // moves fold into one and do not wake the program.
+      if (kind === CubenetHost.MOVE && last && last[0] === CubenetHost.MOVE) {
+        last[1] = x;
+        last[2] = y;
+        return;
+      }
+      q.push([kind, x, y]);
+      if (kind !== CubenetHost.MOVE && CubenetHost.wake) {
+        var wake = CubenetHost.wake;
+        CubenetHost.wake = null;
+        wake();
+      }
+    },
+
+    // The pointer's device pixel in the viewport: CSS pixels times the
+    // canvas's device pixels per CSS pixel.
+    pushPointer: function (kind, e) {
+      var H = CubenetHost;
+      var r = H.canvas.getBoundingClientRect();
+      var kx = r.width > 0 ? H.width / r.width : 1;
+      var ky = r.height > 0 ? H.height / r.height : 1;
+      H.push(kind, Math.floor((e.clientX - r.left) * kx), Math.floor((e.clientY - r.top) * ky));
+    },
+
+    pushViewport: function () {
+      var H = CubenetHost;
+      var r = window.devicePixelRatio || 1;
+      var w = H.canvas.clientWidth * r, h = H.canvas.clientHeight * r;
+      H.width = Math.round(w);
+      H.height = Math.round(h);
+      // Exact where the browser tells the canvas's size in device pixels
+      // (an emulated ratio, as in a browser's device mode, it does not).
+      var d = H.deviceSize;
+      if (d && Math.abs(d[0] - w) < 1 && Math.abs(d[1] - h) < 1) {
+        H.width = d[0];
+        H.height = d[1];
+      }
+      if (H.width === H.pushedWidth && H.height === H.pushedHeight) return;
+      H.pushedWidth = H.width;
+      H.pushedHeight = H.height;
+      H.push(H.VIEWPORT, H.width, H.height);
+    },
+
+    // Draws the block (x, y, w, h) of the surface at its place.
+    draw: function (x, y, w, h) {
+      var H = CubenetHost, p = H.place;
+      H.context.drawImage(H.source, x, y, w, h, p.x + x * p.scale, p.y + y * p.scale,
+                          w * p.scale, h * p.scale);
+    },
+
+    listen: function () {
+      if (CubenetHost.listening) return;
+      CubenetHost.listening = true;
+      var H = CubenetHost;
+      var target = document.documentElement;
+      // The primary pointer only (the first finger, the mouse, the pen), and
+      // of a mouse only the main button.
+      target.addEventListener('pointerdown', function (e) {
+        H.tabbed = false;
+        if (!e.isPrimary || e.button !== 0 || !H.canvas || H.canvas.hidden) return;
+        // The page's own buttons take their clicks.
+        if (e.target.closest && e.target.closest('button')) return;
+        e.preventDefault();
+        try {
+          target.setPointerCapture(e.pointerId);
+        } catch (ignored) {
+        }
+        H.pushPointer(H.DOWN, e);
+      });
+      target.addEventListener('pointermove', function (e) {
+        if (e.isPrimary) H.pushPointer(H.MOVE, e);
+      });
+      target.addEventListener('pointerup', function (e) {
+        if (e.isPrimary && e.button === 0) H.pushPointer(H.UP, e);
+      });
+      // A touch that the browser takes over is no click: its release lies
+      // off the surface.
+      target.addEventListener('pointercancel', function (e) {
+        if (e.isPrimary) H.push(H.UP, -1, -1);
+      });
+      target.addEventListener('contextmenu', function (e) {
+        e.preventDefault();
+      });
+      window.addEventListener('keydown', H.onKey);
+      H.canvas.addEventListener('blur', function () {
+        H.push(H.BLUR, 0, 0);
+      });
+      H.canvas.addEventListener('focus', function () {
+        if (H.tabbed) H.push(H.SHOW, 0, 0);
+        H.tabbed = false;
+      });
+      window.addEventListener('resize', H.pushViewport);
+      if (typeof ResizeObserver !== 'undefined') {
+        try {
+          new ResizeObserver(function (entries) {
+            var box = entries[entries.length - 1].devicePixelContentBoxSize;
+            if (!box || !box[0]) return;
+            var size = [box[0].inlineSize, box[0].blockSize];
+            if (H.deviceSize && size[0] === H.deviceSize[0] && size[1] === H.deviceSize[1]) return;
+            H.deviceSize = size;
+            H.pushViewport();
+          }).observe(H.canvas, {box: 'device-pixel-content-box'});
+        } catch (ignored) {
+          // Without device pixel boxes, the resize event and the ratio serve.
+        }
+      }
+      // A change of the device pixel ratio alone (a zoom, another screen)
+      // fires no resize everywhere.
+      var watchRatio = function () {
+        var query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+        var changed = function () {
+          query.removeEventListener('change', changed);
+          H.pushViewport();
+          watchRatio();
+        };
+        query.addEventListener('change', changed);
+      };
+      watchRatio();
+    },
+  },
+
+  // Shows the canvas and takes in the viewport as the first event.
+  cubenet_open__deps: ['$CubenetHost'],
+  cubenet_open: function () {
+    var H = CubenetHost;
+    H.canvas = document.getElementById('screen');
+    H.context = H.canvas.getContext('2d', {alpha: false});
+    H.source = document.createElement('canvas');
+    H.source.width = 640;
+    H.source.height = 400;
+    H.sourceContext = H.source.getContext('2d', {alpha: false});
+    H.overlay = document.getElementById('focus');
+    H.image = null;
+    H.drawn = false;
+    H.placed = false;
+    H.pushedWidth = H.pushedHeight = -1;
+    H.queue = [];
+    H.focusShown = false;
+    H.canvas.hidden = false;
+    H.overlay.hidden = false;
+    H.overlay.getContext('2d').clearRect(0, 0, H.overlay.width, H.overlay.height);
+    H.listen();
+    H.pushViewport();
+    // The keys work from the start, with no click first.
+    H.canvas.focus({preventScroll: true});
+  },
+
+  // Copies the block (x, y, w, h) of the 640 x 400 RGBA pixels at `pixels`
+  // into the surface's canvas and draws it at its place.
+  cubenet_present__deps: ['$CubenetHost'],
+  cubenet_present: function (pixels, x, y, w, h) {
+    var H = CubenetHost;
+    // The memory never grows, so a view of it stays valid.
+    if (!H.image || H.imageAt !== pixels) {
+      H.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 400 * 4), 640, 400);
+      H.imageAt = pixels;
+    }
+    H.sourceContext.putImageData(H.image, 0, 0, x, y, w, h);
+    H.draw(x, y, w, h);
+    H.drawn = true;
+  },
+
+  // Places the surface: each of its pixels `scale` device pixels wide, its
+  // top left at device pixel (x, y); the canvas as large as the viewport,
+  // black around the surface.
+  cubenet_place_canvas__deps: ['$CubenetHost'],
+  cubenet_place_canvas: function (scale, x, y) {
+    var H = CubenetHost, p = H.place;
+    var resized = H.canvas.width !== H.width || H.canvas.height !== H.height;
+    // Nothing moved: the canvas still shows what it showed.
+    if (!resized && p.scale === scale && p.x === x && p.y === y && H.placed) return;
+    if (resized) {
+      H.canvas.width = H.width;
+      H.canvas.height = H.height;
+    }
+    H.placed = true;
+    H.context.imageSmoothingEnabled = false;
+    H.context.fillStyle = '#000';
+    H.context.fillRect(0, 0, H.width, H.height);
+    H.place = {scale: scale, x: x, y: y};
+    // Before the first drawing the surface's canvas is empty.
+    if (H.drawn) H.draw(0, 0, 640, 400);
+  },
+
+  // The outline of the keyboard focus on the overlay, a canvas over the
+  // page's canvas of the same device pixels: `count` filled boxes of five
+  // numbers each at `boxes` (x, y, width, height in device pixels, colour as
+  // 0xRRGGBB), or nothing when it is hidden. `position` is the focused
+  // target in the focus order, `last` the last one's.
+  cubenet_show_focus__deps: ['$CubenetHost'],
+  cubenet_show_focus: function (shown, position, last, boxes, count) {
+    var H = CubenetHost, o = H.overlay;
+    H.focusShown = shown !== 0;
+    H.focusAt = position;
+    H.focusLast = last;
+    if (o.width !== H.width || o.height !== H.height) {
+      o.width = H.width;
+      o.height = H.height;
+    }
+    var c = o.getContext('2d');
+    c.clearRect(0, 0, o.width, o.height);
+    if (!H.focusShown) return;
+    for (var i = 0; i < count; i++) {
+      var b = (boxes >> 2) + 5 * i;
+      c.fillStyle = '#' + (0x1000000 + HEAP32[b + 4]).toString(16).slice(1);
+      c.fillRect(HEAP32[b], HEAP32[b + 1], HEAP32[b + 2], HEAP32[b + 3]);
+    }
+  },
+
+  // Takes the oldest event into out[0..2]; 0 when there is none.
+  cubenet_take_event__deps: ['$CubenetHost'],
+  cubenet_take_event: function (out) {
+    var e = CubenetHost.queue.shift();
+    if (!e) return 0;
+    HEAP32[out >> 2] = e[0];
+    HEAP32[(out >> 2) + 1] = e[1];
+    HEAP32[(out >> 2) + 2] = e[2];
+    return 1;
+  },
+
+  // Suspends the program until an event is queued, or for at most
+  // `timeout_ms` when that is not negative.
+  cubenet_wait_event__deps: ['$CubenetHost'],
+  cubenet_wait_event: function (timeout_ms) {
+    return Asyncify.handleAsync(function () {
+      var H = CubenetHost;
+      if (H.queue.length > 0) return Promise.resolve(0);
+      return new Promise(function (resolve) {
+        var timer = null;
+        H.wake = function () {
+          if (timer !== null) clearTimeout(timer);
+          resolve(0);
+        };
+        if (timeout_ms >= 0) {
+          timer = setTimeout(function () {
+            H.wake = null;
+            resolve(0);
+          }, timeout_ms);
+        }
+      });
+    });
+  },
+
+  // Whole seconds: monotonic within the page, and different from one visit
+  // to the next, as the problem order's seed needs.
+  cubenet_clock_seconds: function () {
+    return Math.floor((performance.timeOrigin + performance.now()) / 1000) | 0;
+  },
+
+  // The run is over: the page takes the canvas away and offers a new one.
+  cubenet_ended__deps: ['$CubenetHost'],
+  cubenet_ended: function (status) {
+    CubenetHost.queue = [];
+    CubenetHost.wake = null;
+    CubenetHost.focusShown = false;
+    CubenetHost.overlay.hidden = true;
+    window.dispatchEvent(new CustomEvent('cubenet-ended', {detail: status}));
+  },
+});

@@ -1,0 +1,604 @@
+#include "hosts/win32/win32_screen.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "screen/icon.h"
+#include "screen/palette.h"
+
+#if CUBENET_TIMESTAMPS
+#include <cstdio>
+#endif
+
+namespace cubenet {
+
+namespace {
+
+constexpr wchar_t kWindowTitle[] = L"立方体の展開図";
+constexpr wchar_t kWindowClass[] = L"cubenet";
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
+constexpr DWORD kWindowExStyle = WS_EX_APPWINDOW;
+// While drawing runs, the window is refreshed at most this often; a wait
+// for the pointer presents at once.
+constexpr ULONGLONG kFrameMs = 16;
+
+std::string Utf8(const wchar_t* text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+  out.resize(static_cast<std::size_t>(n - 1));
+  return out;
+}
+
+// Windows' reason for the last failure, shown to the user (a program
+// started from Explorer has no console) and handed on as the exception.
+std::runtime_error Failure(const wchar_t* what) {
+  const DWORD code = GetLastError();
+  std::wstring text = what;
+  wchar_t* reason = nullptr;
+  if (code != 0 &&
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                         FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&reason), 0, nullptr) != 0) {
+    text += L": ";
+    text += reason;
+    LocalFree(reason);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
+  }
+  MessageBoxW(nullptr, text.c_str(), kWindowTitle, MB_OK | MB_ICONERROR);
+  return std::runtime_error(Utf8(text.c_str()));
+}
+
+template <typename Function>
+Function SystemFunction(const wchar_t* dll, const char* name) {
+  const HMODULE module = GetModuleHandleW(dll);
+  if (module == nullptr) return nullptr;
+  // Through the generic function pointer type, which GCC lets any function
+  // pointer pass through.
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+// The window's DPI and the frame around a client area, from Windows 10's
+// per-monitor functions where they are, else the system's.
+UINT WindowDpi(HWND window) {
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  static const auto get = SystemFunction<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
+  if (get != nullptr) {
+    const UINT dpi = get(window);
+    if (dpi != 0) return dpi;
+  }
+  return USER_DEFAULT_SCREEN_DPI;
+}
+
+SIZE FrameSize(HWND window) {
+  using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+  static const auto adjust =
+      SystemFunction<AdjustForDpiFn>(L"user32.dll", "AdjustWindowRectExForDpi");
+  RECT r{0, 0, 0, 0};
+  const BOOL ok = adjust != nullptr
+                      ? adjust(&r, kWindowStyle, FALSE, kWindowExStyle, WindowDpi(window))
+                      : AdjustWindowRectEx(&r, kWindowStyle, FALSE, kWindowExStyle);
+  if (ok == 0) return {0, 0};
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+// Puts the window over the whole of its monitor; true when it has the
+// monitor's size already.
+bool FitToMonitor(HWND window, UINT flags) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor) == 0) {
+    return true;
+  }
+  const RECT& m = monitor.rcMonitor;
+  RECT now{};
+  GetWindowRect(window, &now);
+  if (EqualRect(&now, &m) != 0 && flags == 0) return true;
+  SetWindowPos(window, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top,
+               SWP_NOOWNERZORDER | flags);
+  return false;
+}
+
+// A window manager may keep a window that has just lost its frame at its old
+// size for a moment (wine hands Windows' size to it late): the full-screen
+// window asks again this many times when it finds itself smaller.
+constexpr int kFullScreenRefits = 3;
+constexpr UINT kRefitMessage = WM_APP + 1;
+
+int LargestScale(long w, long h) {
+  return std::max(1L, std::min(w / kSurfaceWidth, h / kSurfaceHeight));
+}
+
+// The focus key of a key press; false for every other key. Keys held with
+// Ctrl, Alt or the Windows key belong to the desktop (with Alt they come as
+// WM_SYSKEYDOWN, which is left to Windows).
+bool FocusKeyOf(unsigned virtual_key, FocusKey& out) {
+  const auto held = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
+  if (held(VK_CONTROL) || held(VK_MENU) || held(VK_LWIN) || held(VK_RWIN)) return false;
+  switch (virtual_key) {
+    case VK_TAB:
+      out = held(VK_SHIFT) ? FocusKey::kPrevious : FocusKey::kNext;
+      return true;
+    case VK_LEFT:
+      out = FocusKey::kLeft;
+      return true;
+    case VK_RIGHT:
+      out = FocusKey::kRight;
+      return true;
+    case VK_UP:
+      out = FocusKey::kUp;
+      return true;
+    case VK_DOWN:
+      out = FocusKey::kDown;
+      return true;
+    case VK_SPACE:
+    case VK_RETURN:  // the keypad's Enter too
+      out = FocusKey::kActivate;
+      return true;
+    default:
+      return false;
+  }
+}
+
+int LowWord(LPARAM v) { return static_cast<short>(static_cast<std::uint16_t>(v & 0xFFFF)); }
+int HighWord(LPARAM v) {
+  return static_cast<short>(static_cast<std::uint16_t>((v >> 16) & 0xFFFF));
+}
+
+// The icon as Windows draws it in the title bar and the taskbar, drawn by
+// DrawIcon at the size asked for; index 0 is transparent.
+HICON MakeIcon(Surface& scratch, int size) {
+  DrawIcon(scratch, size);
+  BITMAPV5HEADER h{};
+  h.bV5Size = sizeof h;
+  h.bV5Width = size;
+  h.bV5Height = -size;
+  h.bV5Planes = 1;
+  h.bV5BitCount = 32;
+  h.bV5Compression = BI_BITFIELDS;
+  h.bV5RedMask = 0x00FF0000;
+  h.bV5GreenMask = 0x0000FF00;
+  h.bV5BlueMask = 0x000000FF;
+  h.bV5AlphaMask = 0xFF000000;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&h), DIB_RGB_COLORS,
+                                    &bits, nullptr, 0);
+  ReleaseDC(nullptr, screen);
+  if (colour == nullptr) return nullptr;
+  // The mask: one bit a pixel, rows of whole 16-bit words, 1 where
+  // transparent.
+  const int mask_stride = (size + 15) / 16 * 2;
+  std::vector<std::uint8_t> mask(static_cast<std::size_t>(mask_stride * size), 0);
+  auto* pixel = static_cast<std::uint32_t*>(bits);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const int index = scratch.At(x, y);
+      const Rgb c = kPalette.at(static_cast<std::size_t>(index & 15));
+      *pixel++ = index == 0 ? 0u : (0xFF000000u | c.r << 16 | c.g << 8 | c.b);
+      if (index == 0) {
+        mask[static_cast<std::size_t>(y * mask_stride + x / 8)] |=
+            static_cast<std::uint8_t>(0x80 >> (x % 8));
+      }
+    }
+  }
+  GdiFlush();
+  HBITMAP mono = CreateBitmap(size, size, 1, 1, mask.data());
+  ICONINFO info{};
+  info.fIcon = TRUE;
+  info.hbmColor = colour;
+  info.hbmMask = mono;
+  HICON icon = mono != nullptr ? CreateIconIndirect(&info) : nullptr;
+  DeleteObject(colour);
+  if (mono != nullptr) DeleteObject(mono);
+  return icon;
+}
+
+#if CUBENET_TIMESTAMPS
+// Moments for the window benchmarks in bench/, on stderr: the first complete
+// frame, in nanoseconds of the system's time since 1970, which a benchmark
+// on the same machine can set beside its own clock (as precise as the
+// system keeps it: to the microsecond under wine, to a tick of 1 to 16 ms on
+// Windows 7).
+void StampFrame() {
+  FILETIME t{};
+  GetSystemTimeAsFileTime(&t);
+  const unsigned long long ticks =
+      (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  const unsigned long long since_1970 = ticks - 116444736000000000ULL;  // 100 ns ticks
+  std::fprintf(stderr, "stamp frame %llu\n", since_1970 * 100ULL);
+  std::fflush(stderr);
+}
+#endif
+
+}  // namespace
+
+// How the surface is handed to GDI: an 8-bit DIB with the palette's
+// colours; and where the window was before it went full screen.
+struct Win32WindowParts {
+  BITMAPINFOHEADER header;
+  RGBQUAD colours[256];
+  WINDOWPLACEMENT before_full_screen;
+};
+
+// Takes the window's messages in; every Windows callback returns to Windows,
+// and the end of the program is only flagged here: the host's own loop
+// throws it.
+struct Win32WindowProcedure {
+  static LRESULT CALLBACK Handle(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_NCCREATE) {
+      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(l);
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Win32Screen*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcW(window, message, w, l);
+    switch (message) {
+      case WM_CLOSE:  // the close button, Alt+F4, the taskbar's menu
+        self->close_asked_ = true;
+        return 0;
+      case WM_ENDSESSION:
+        if (w != 0) self->close_asked_ = true;
+        return 0;
+      case WM_MOUSEMOVE:
+        self->Move(LowWord(l), HighWord(l));
+        return 0;
+      case WM_LBUTTONDOWN:
+        SetCapture(window);
+        self->keys_.OnPointerPress();
+        self->Button(true, LowWord(l), HighWord(l));
+        return 0;
+      case WM_LBUTTONUP:
+        self->Button(false, LowWord(l), HighWord(l));
+        if (GetCapture() == window) ReleaseCapture();
+        return 0;
+      case WM_CAPTURECHANGED:
+        // The button was let go where this window could not see it (another
+        // window took the pointer): a release off the picture, which hits
+        // nothing.
+        if (self->button_ != 0 && reinterpret_cast<HWND>(l) != window) {
+          self->Button(false, -1, -1);
+        }
+        return 0;
+      case WM_KEYDOWN:
+        // A click that a key queued ends this round of messages, as a
+        // button event does; bit 30: the key was down already (auto-repeat).
+        if (self->Key(static_cast<unsigned>(w), (l & (1L << 30)) != 0)) self->button_event_ = true;
+        return 0;
+      case WM_SIZE:
+        if (w != SIZE_MINIMIZED) self->Layout(LowWord(l), HighWord(l));
+        if (self->full_screen_ && self->full_screen_refits_ > 0) {
+          PostMessageW(window, kRefitMessage, 0, 0);
+        }
+        return 0;
+      case kRefitMessage:
+        if (self->full_screen_ && self->full_screen_refits_ > 0) {
+          --self->full_screen_refits_;
+          FitToMonitor(window, 0);
+        }
+        return 0;
+      case WM_GETMINMAXINFO: {
+        const SIZE frame = FrameSize(window);
+        auto* info = reinterpret_cast<MINMAXINFO*>(l);
+        info->ptMinTrackSize.x = kSurfaceWidth + frame.cx;
+        info->ptMinTrackSize.y = kSurfaceHeight + frame.cy;
+        return 0;
+      }
+      case WM_DPICHANGED: {
+        if (self->full_screen_) return 0;  // the monitor's pixels stay the same
+        const auto* r = reinterpret_cast<const RECT*>(l);
+        SetWindowPos(window, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+      }
+      case WM_ERASEBKGND:
+        return 1;  // the margins are painted with the picture
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        if (dc != nullptr) self->PaintAll(dc);
+        EndPaint(window, &ps);
+        return 0;
+      }
+      default:
+        return DefWindowProcW(window, message, w, l);
+    }
+  }
+};
+
+Win32Screen::Win32Screen() {
+  instance_ = GetModuleHandleW(nullptr);
+  const auto instance = static_cast<HINSTANCE>(instance_);
+
+  parts_ = std::make_unique<Win32WindowParts>();
+  Win32WindowParts& info = *parts_;
+  info.header.biSize = sizeof(BITMAPINFOHEADER);
+  info.header.biWidth = kSurfaceWidth;
+  info.header.biPlanes = 1;
+  info.header.biBitCount = 8;
+  info.header.biCompression = BI_RGB;
+  info.header.biClrUsed = 256;
+  for (std::size_t i = 0; i < kPalette.size(); ++i) {
+    info.colours[i] = {kPalette[i].b, kPalette[i].g, kPalette[i].r, 0};
+  }
+
+  big_icon_ = MakeIcon(surface(), GetSystemMetrics(SM_CXICON));
+  small_icon_ = MakeIcon(surface(), GetSystemMetrics(SM_CXSMICON));
+  surface().Clear(0);
+
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = Win32WindowProcedure::Handle;
+  wc.hInstance = instance;
+  wc.hIcon = static_cast<HICON>(big_icon_);
+  wc.hIconSm = static_cast<HICON>(small_icon_);
+  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  wc.hbrBackground = nullptr;
+  wc.lpszClassName = kWindowClass;
+  if (RegisterClassExW(&wc) == 0) throw Failure(L"cannot open the window");
+
+  HWND window = CreateWindowExW(kWindowExStyle, kWindowClass, kWindowTitle, kWindowStyle,
+                                CW_USEDEFAULT, CW_USEDEFAULT, kSurfaceWidth, kSurfaceHeight,
+                                nullptr, nullptr, instance, this);
+  if (window == nullptr) {
+    const std::runtime_error failure = Failure(L"cannot open the window");
+    UnregisterClassW(kWindowClass, instance);
+    throw failure;
+  }
+  window_ = window;
+
+  // The largest whole scale at which the picture and the window's frame fit
+  // the work area (the screen less the taskbar) of the window's monitor,
+  // the window centred in it.
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  RECT work{0, 0, kSurfaceWidth, kSurfaceHeight};
+  if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor) != 0) {
+    work = monitor.rcWork;
+  }
+  const SIZE frame = FrameSize(window);
+  const long work_w = work.right - work.left, work_h = work.bottom - work.top;
+  scale_ = LargestScale(work_w - frame.cx, work_h - frame.cy);
+  const int w = kSurfaceWidth * scale_ + frame.cx, h = kSurfaceHeight * scale_ + frame.cy;
+  const long x = work.left + std::max(0L, (work_w - w) / 2);
+  const long y = work.top + std::max(0L, (work_h - h) / 2);
+  SetWindowPos(window, nullptr, static_cast<int>(x), static_cast<int>(y), w, h,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client{};
+  GetClientRect(window, &client);
+  Layout(client.right, client.bottom);
+  ShowWindow(window, SW_SHOWNORMAL);
+  UpdateWindow(window);
+  Present();
+}
+
+Win32Screen::~Win32Screen() {
+  DestroyWindow(static_cast<HWND>(window_));
+  UnregisterClassW(kWindowClass, static_cast<HINSTANCE>(instance_));
+  if (big_icon_ != nullptr) DestroyIcon(static_cast<HICON>(big_icon_));
+  if (small_icon_ != nullptr) DestroyIcon(static_cast<HICON>(small_icon_));
+}
+
+void Win32Screen::Layout(int client_w, int client_h) {
+  client_w_ = client_w;
+  client_h_ = client_h;
+  scale_ = LargestScale(client_w, client_h);
+  origin_x_ = (client_w - kSurfaceWidth * scale_) / 2;
+  origin_y_ = (client_h - kSurfaceHeight * scale_) / 2;
+  whole_window_stale_ = true;
+}
+
+bool Win32Screen::PointerOnSurface() const {
+  return window_x_ >= origin_x_ && window_x_ < origin_x_ + kSurfaceWidth * scale_ &&
+         window_y_ >= origin_y_ && window_y_ < origin_y_ + kSurfaceHeight * scale_;
+}
+
+int Win32Screen::PointerX() { return PointerOnSurface() ? (window_x_ - origin_x_) / scale_ : -1; }
+
+int Win32Screen::PointerY() { return PointerOnSurface() ? (window_y_ - origin_y_) / scale_ : -1; }
+
+int Win32Screen::ClockSeconds() {
+  // Milliseconds since Windows started: a monotonic clock, so the time taken
+  // on a problem is never negative, even across a change of the system time.
+  return static_cast<int>(GetTickCount64() / 1000);
+}
+
+void Win32Screen::Move(int window_x, int window_y) {
+  window_x_ = window_x;
+  window_y_ = window_y;
+}
+
+void Win32Screen::Button(bool down, int window_x, int window_y) {
+  button_ = down ? 1 : 0;
+  window_x_ = window_x;
+  window_y_ = window_y;
+  button_event_ = true;
+}
+
+bool Win32Screen::TakePending() {
+  if (TakeFed()) return true;
+  bool any = false;
+  button_event_ = false;
+  MSG msg;
+  while (!close_asked_ && !button_event_ && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != 0) {
+    any = true;
+    if (msg.message == WM_QUIT) {
+      close_asked_ = true;
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  if (close_asked_) throw ProgramEnded{};
+  return any;
+}
+
+void Win32Screen::WaitForMessage(long long milliseconds) {
+  const DWORD timeout = milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds);
+  // MWMO_INPUTAVAILABLE: wakes for messages already in the queue too, not
+  // only for those that arrive after the last look.
+  MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+void Win32Screen::ServiceEvents() {
+  TakePending();
+  PresentIfChanged(false);
+}
+
+void Win32Screen::ServiceEventsWhileWaiting() {
+  const bool any = TakePending();
+  PresentIfChanged(true);
+#if CUBENET_TIMESTAMPS
+  if (!frame_stamped_) {
+    frame_stamped_ = true;
+    StampFrame();
+  }
+#endif
+  // Only a message can change what the click loop waits for, so it sleeps
+  // until the next one: no wake-ups while the learner thinks, and a click
+  // wakes it at once.
+  if (!any) {
+    WaitForMessage(-1);
+    TakePending();
+  }
+}
+
+void Win32Screen::Pause() {
+  const ULONGLONG end = GetTickCount64() + kPauseMilliseconds;
+  // Keys in a pause are dropped, as clicks are, and so is a click that a key
+  // queued on the way to it; only a release whose press has been taken in
+  // still comes, as a real one would, so the button is never left held.
+  keys_.DropQueuedClicks();
+  pausing_ = true;
+  for (;;) {
+    TakePending();
+    PresentIfChanged(true);
+    const ULONGLONG now = GetTickCount64();
+    if (now >= end) {
+      pausing_ = false;
+      return;
+    }
+    WaitForMessage(static_cast<long long>(end - now));
+  }
+}
+
+void Win32Screen::PresentIfChanged(bool waiting) {
+  if (!whole_window_stale_ && !surface().IsDirty() && keys_.stale().Empty()) return;
+  if (!waiting && GetTickCount64() - last_present_ms_ < kFrameMs) return;
+  Present();
+}
+
+void Win32Screen::Present() {
+  last_present_ms_ = GetTickCount64();
+  const auto window = static_cast<HWND>(window_);
+  HDC dc = GetDC(window);
+  if (dc == nullptr) return;
+  if (whole_window_stale_) {
+    PaintAll(dc);
+  } else {
+    PaintRows(dc, Union(surface().TakeDirty(), keys_.TakeStale()));
+    DrawOutline(dc);
+  }
+  ReleaseDC(window, dc);
+}
+
+void Win32Screen::PaintAll(void* dc) {
+  const auto hdc = static_cast<HDC>(dc);
+  const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  const int right = origin_x_ + kSurfaceWidth * scale_;
+  const int bottom = origin_y_ + kSurfaceHeight * scale_;
+  const RECT margins[] = {{0, 0, client_w_, origin_y_},
+                          {0, bottom, client_w_, client_h_},
+                          {0, origin_y_, origin_x_, bottom},
+                          {right, origin_y_, client_w_, bottom}};
+  for (const RECT& m : margins) {
+    if (m.right > m.left && m.bottom > m.top) FillRect(hdc, &m, black);
+  }
+  surface().TakeDirty();
+  keys_.TakeStale();
+  PaintRows(dc, {0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1});
+  DrawOutline(dc);
+  whole_window_stale_ = false;
+}
+
+void Win32Screen::PaintRows(void* dc, const PixelRect& r) {
+  if (r.Empty()) return;
+  // The DIB handed over is only the rows of r, top-down, so the source
+  // rectangle starts at its first row whatever the DIB's orientation.
+  Win32WindowParts& info = *parts_;
+  info.header.biHeight = -r.Height();
+  const auto hdc = static_cast<HDC>(dc);
+  SetStretchBltMode(hdc, COLORONCOLOR);
+  StretchDIBits(hdc, origin_x_ + r.x1 * scale_, origin_y_ + r.y1 * scale_, r.Width() * scale_,
+                r.Height() * scale_, r.x1, 0, r.Width(), r.Height(),
+                surface().Pixels() + static_cast<std::ptrdiff_t>(r.y1) * kSurfaceWidth,
+                reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
+}
+
+bool Win32Screen::Key(unsigned virtual_key, bool repeat) {
+  if (virtual_key == VK_F11) {
+    if (!repeat) ToggleFullScreen();
+    return false;
+  }
+  FocusKey k{};
+  if (!FocusKeyOf(virtual_key, k)) return false;
+  return keys_.OnKey(k, {.pausing = pausing_, .pointer_held = button_ != 0, .repeat = repeat});
+}
+
+bool Win32Screen::TakeFed() {
+  // The middle window pixel of the surface pixel, as a real click there.
+  return keys_.TakeFedInto({scale_, origin_x_, origin_y_}, button_, window_x_, window_y_);
+}
+
+void Win32Screen::DrawOutline(void* dc) const {
+  if (!keys_.focus().shown()) return;
+  const auto hdc = static_cast<HDC>(dc);
+  for (const OutlineBox& b :
+       OutlineBoxes(keys_.focus().position(), {scale_, origin_x_, origin_y_})) {
+    HBRUSH brush = CreateSolidBrush(RGB(b.colour.r, b.colour.g, b.colour.b));
+    if (brush == nullptr) continue;
+    const RECT r{b.x, b.y, b.x + b.w, b.y + b.h};
+    FillRect(hdc, &r, brush);
+    DeleteObject(brush);
+  }
+}
+
+void Win32Screen::ToggleFullScreen() {
+  // Borderless over the whole of the window's monitor, at the desktop's own
+  // resolution; F11 again puts the window back where and as it was.
+  const auto window = static_cast<HWND>(window_);
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+  if (!full_screen_) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    parts_->before_full_screen.length = sizeof(WINDOWPLACEMENT);
+    if (GetWindowPlacement(window, &parts_->before_full_screen) == 0 ||
+        GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor) == 0) {
+      return;
+    }
+    full_screen_ = true;
+    full_screen_refits_ = kFullScreenRefits;
+    SetWindowLongPtrW(window, GWL_STYLE, static_cast<LONG_PTR>((style & ~kWindowStyle) | WS_POPUP));
+    FitToMonitor(window, SWP_FRAMECHANGED);
+  } else {
+    full_screen_ = false;
+    SetWindowLongPtrW(window, GWL_STYLE, static_cast<LONG_PTR>((style & ~WS_POPUP) | kWindowStyle));
+    SetWindowPlacement(window, &parts_->before_full_screen);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+  }
+  whole_window_stale_ = true;
+  InvalidateRect(window, nullptr, FALSE);
+}
+
+}  // namespace cubenet

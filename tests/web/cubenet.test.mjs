@@ -1,0 +1,473 @@
+// The browser build in real Chromium: the site folder served from 127.0.0.1,
+// played by mouse and by touch, every screen compared pixel for pixel with
+// the reference renderer's surface for the same clicks.
+//
+// Settings, from the environment:
+//   CUBENET_WEB_SITE     the site folder (build/web/site)
+//   CUBENET_E2E_RENDER   the native cubenet_e2e_render
+//                        (build/test/tests/e2e/cubenet_e2e_render)
+//   CUBENET_CHROMIUM     the browser (chromium on PATH)
+//   CUBENET_WEB_ARTIFACTS  where PNGs of failures go (build/web/artifacts)
+//   CUBENET_WEB_KEEP=1   keep a PNG of every screen matched
+import {after, before, describe, test} from 'node:test';
+import {execFileSync} from 'node:child_process';
+import {cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {availableParallelism, cpus} from 'node:os';
+import {dirname, join, resolve} from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {chromium} from 'playwright-core';
+import {serve} from './serve.mjs';
+import {Reference} from './support/reference.mjs';
+import {Failure, Session} from './support/session.mjs';
+import {ACTIVATE_KEYS, FOCUS_ORDER} from './support/focus.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '../..');
+const env = process.env;
+const site = resolve(env.CUBENET_WEB_SITE || `${root}/build/web/site`);
+const renderer = resolve(env.CUBENET_E2E_RENDER || `${root}/build/test/tests/e2e/cubenet_e2e_render`);
+const artifacts = resolve(env.CUBENET_WEB_ARTIFACTS || `${root}/build/web/artifacts`);
+
+function findChromium() {
+  if (env.CUBENET_CHROMIUM) return env.CUBENET_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch {
+      // not on PATH
+    }
+  }
+  throw new Error('no chromium on PATH: set CUBENET_CHROMIUM');
+}
+
+for (const [what, path] of [['site folder', `${site}/index.html`], ['reference renderer', renderer]]) {
+  if (!existsSync(path)) throw new Error(`no ${what} at ${path} (bash tools/test.sh builds it)`);
+}
+
+const ref = new Reference(renderer);
+let browser, server;
+
+before(async () => {
+  server = await serve(site);
+  browser = await chromium.launch({executablePath: findChromium()});
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// Runs one case on a fresh page (a browser context of its own).
+async function play(name, options, body) {
+  const t = {ref, artifacts, keepAll: env.CUBENET_WEB_KEEP === '1', name};
+  const s = new Session(t, browser, options.url || server.url, options);
+  try {
+    await s.open();
+    await body(s);
+    s.checkErrors();
+  } finally {
+    await s.close();
+  }
+}
+
+// The end line and its button in place of the canvas.
+async function expectEnded(s, what) {
+  await s.page.waitForSelector('#ended:not([hidden])', {timeout: 10000}).catch(() => {
+    throw new Failure(`${what}: the end line did not appear`);
+  });
+  const shown = await s.page.evaluate(() => ({
+    canvas: !document.getElementById('screen').hidden,
+    line: document.querySelector('#ended p').textContent,
+    button: document.getElementById('again').textContent,
+  }));
+  if (shown.canvas) throw new Failure(`${what}: the canvas is still shown beside the end line`);
+  if (!shown.line || !shown.button) throw new Failure(`${what}: the end line or its button is empty`);
+}
+
+// The hit areas are open: on each marker's left border the last device
+// pixel misses, the first one past it hits; then the far corners.
+async function bordersAtScale(s, scale) {
+  const last = scale - 1;
+  for (let edge = 1; edge <= 12; edge++) await s.clickMarker(edge, [edge % scale, (edge * 7) % scale]);
+  await s.expect(`every edge cut at scale ${scale}`);
+  for (let edge = 1; edge <= 12; edge++) {
+    const [x, y] = ref.markers[edge];
+    await s.click([x - 5, y], [last, last]);
+    await s.click([x - 4, y - 4], [0, 0]);
+  }
+  await s.expect('every edge joined again by clicks on the borders of the hit areas');
+  for (const edge of [1, 2, 3]) {
+    const [x, y] = ref.markers[edge];
+    await s.click([x + 4, y + 4], [last, last]);
+    await s.click([x, y + 5], [0, 0]);
+  }
+  const shown = await s.expect('three edges cut by clicks on the far corners of their areas');
+  await s.expectShown(shown, `the page at scale ${scale}`);
+}
+
+// No case takes half as long, even on two cores.
+const CASE_TIMEOUT = 90000;
+const parallel = Math.min(6, Math.max(2, (availableParallelism?.() ?? cpus().length)));
+
+describe('the puzzle in Chromium', {concurrency: parallel, timeout: 120000}, () => {
+  test('first problem', {timeout: CASE_TIMEOUT}, () => play('first_problem', {}, async (s) => {
+    const n = await s.start();
+    const title = await s.page.title();
+    if (title !== '立方体の展開図') throw new Failure(`the page's title is ${title}`);
+    if (!ref.answers[n]) throw new Failure(`problem ${n} is none of the eleven`);
+  }));
+
+  for (const touch of [false, true]) {
+    const by = touch ? 'touch' : 'mouse';
+    test(`an edge cut and joined by ${by}`, {timeout: CASE_TIMEOUT}, () => play(`toggle_${by}`, {touch}, async (s) => {
+      await s.start();
+      // A hidden edge, the edge whose centre segment is redrawn at OK, and
+      // a front edge whose strokes cross others at both ends.
+      for (const edge of [12, 8, 7]) {
+        await s.clickMarker(edge);
+        const cut = await s.expect(`edge ${edge} cut`);
+        await s.clickMarker(edge);
+        const joined = await s.expect(`edge ${edge} joined again`);
+        if (cut.equals(joined)) throw new Failure(`edge ${edge}: cutting it changed nothing`);
+      }
+    }));
+  }
+
+  test('a wrong answer', {timeout: CASE_TIMEOUT}, () => play('wrong_answer', {}, async (s) => {
+    await s.start();
+    for (const edge of [8, 1, 5]) await s.clickMarker(edge);  // never a net
+    const before = await s.expect('three edges cut');
+    await s.submit();
+    const message = await s.expectPause('the wrong-answer message');
+    const afterwards = await s.expect('the screen after the message');
+    if (!afterwards.equals(before)) throw new Failure('the screen after the message is not as before');
+    if (message.equals(before)) throw new Failure('the message did not show');
+    await s.clickMarker(2);
+    await s.expect('one more cut after the message, the three kept');
+  }));
+
+  test('a right answer', {timeout: CASE_TIMEOUT}, () => play('right_answer', {touch: true}, async (s) => {
+    const n = await s.start();
+    await s.clickCuts(ref.answers[n][0]);
+    await s.expect('the cuts of an accepted pattern');
+    await s.submit();
+    await s.expectPause('the rings');
+    const m = await s.identify();
+    await s.expect(`the next problem, No.${m}, as first drawn`);
+  }));
+
+  test('a whole game to the end line, and a new game from its button', {timeout: CASE_TIMEOUT},
+       () => play('whole_game', {}, async (s) => {
+         for (let position = 1; position <= 11; position++) {
+           const n = position === 1 ? await s.start() : await s.identify();
+           if (position > 1) await s.expect(`problem No.${n} at position ${position}`);
+           await s.clickCuts(ref.answers[n][position % 4]);
+           await s.submit();
+           await s.expectPause(`the rings for problem No.${n}`);
+         }
+         const seen = [...s.order].sort((a, b) => a - b).join();
+         if (seen !== '1,2,3,4,5,6,7,8,9,10,11') throw new Failure(`the problems shown were ${s.order}`);
+         await expectEnded(s, 'after the eleventh right answer');
+         await s.page.click('#again');
+         s.order = [];
+         s.steps = [];
+         const n = await s.start();
+         await s.clickMarker(4);
+         await s.expect(`an edge cut in the new game, on problem No.${n}`);
+       }));
+
+  test('End', {timeout: CASE_TIMEOUT}, () => play('end', {touch: true}, async (s) => {
+    await s.start();
+    await s.clickMarker(3);
+    await s.clickMarker(10);
+    await s.expect('two edges cut');
+    await s.click(ref.end);
+    await expectEnded(s, 'a tap on End');
+    // A new run from the button, with no cut of the last one kept.
+    await s.page.tap('#again');
+    s.order = [];
+    s.steps = [];
+    await s.start();
+    await s.clickMarker(10);
+    await s.expect('an edge cut in the new game after End');
+  }));
+
+  for (const [scale, width, height] of [[1, 1024, 768], [2, 1400, 900], [3, 2000, 1300]]) {
+    test(`whole scale ${scale}`, {timeout: CASE_TIMEOUT}, () => play(`scale_${scale}`, {viewport: {width, height}}, async (s) => {
+      if (s.layout().s !== scale) throw new Failure(`${width}x${height} is not scale ${scale}`);
+      await s.start();
+      await bordersAtScale(s, scale);
+    }));
+  }
+
+  test('a letterboxed viewport', {timeout: CASE_TIMEOUT}, () => play('letterboxed', {viewport: {width: 1500, height: 700}},
+                                           async (s) => {
+    await s.start();
+    await s.clickMarker(6);
+    const {s: scale, ox, oy} = s.layout();
+    // In the bar left of the surface, at the device pixel that is marker 1's
+    // surface pixel counted from the viewport's corner: off the surface, no
+    // click on anything.
+    const [mx, my] = ref.markers[1];
+    await s.click([Math.floor((mx - ox) / scale), Math.floor((my - oy) / scale)], [0, 0]);
+    await s.expectShown(await s.expect('edge 6 cut, and a click in the black bar'),
+                        'the surface between black bars');
+  }));
+
+  // A tablet's 2, a laptop's 1.5, a phone's 3 on its side.
+  for (const [ratio, width, height, scale] of [[2, 800, 500, 2], [1.5, 1280, 720, 2],
+                                               [3, 844, 390, 2]]) {
+    test(`device pixel ratio ${ratio}`, {timeout: CASE_TIMEOUT},
+         () => play(`ratio_${ratio}`, {viewport: {width, height}, ratio}, async (s) => {
+           if (s.layout().s !== scale) throw new Failure(`not scale ${scale}`);
+           await s.start();
+           await bordersAtScale(s, scale);
+         }));
+  }
+
+  test('a resize in mid-problem', {timeout: CASE_TIMEOUT}, () => play('resized', {viewport: {width: 2000, height: 1300}},
+                                             async (s) => {
+    await s.start();
+    for (const [edge, width, height] of [[5, 1500, 900], [9, 700, 450], [11, 1300, 1250]]) {
+      await s.clickMarker(edge);
+      await s.resize(width, height);
+      const shown = await s.expect(`edge ${edge} cut, then the page resized to ${width}x${height}`);
+      await s.expectShown(shown, `the page resized to ${width}x${height}`);
+    }
+    await s.clickMarker(1);
+    await s.expect('edge 1 cut in the resized page');
+  }));
+
+  // Keyboard play and full screen.
+
+  test('keyboard: a whole problem by keys alone', {timeout: CASE_TIMEOUT}, () => play('keyboard_right', {}, async (s) => {
+    const n = await s.start();
+    await s.expectOutline('no outline before a key');
+    await s.keys(['Tab']);
+    await s.expectOutline('the outline on edge 8 after the first key');
+    const cuts = [...ref.answers[n][0]].map((c, i) => (c === '1' ? i + 1 : 0)).filter(Boolean);
+    for (const [i, edge] of cuts.entries()) await s.keyTo(edge, ACTIVATE_KEYS[i % 3]);
+    await s.expect('the cuts of an accepted pattern, by keyboard');
+    await s.expectOutline(`the outline on edge ${s.focus.at}`);
+    const toOk = (FOCUS_ORDER.indexOf('ok') - FOCUS_ORDER.indexOf(s.focus.at) + 14) % 14;
+    await s.keys(Array(toOk).fill('Tab'));
+    await s.expectOutline('the outline on OK');
+    await s.keys(['Enter']);
+    await s.expectPause('the rings, after OK by keyboard');
+    const m = await s.identify();
+    await s.expect(`the next problem, No.${m}`);
+    await s.expectOutline('the outline still on OK');
+  }));
+
+  test('keyboard: a wrong answer, keys in the pause dropped, a click takes the outline away',
+       {timeout: CASE_TIMEOUT}, () => play('keyboard_wrong', {viewport: {width: 1400, height: 900}},
+                                           async (s) => {
+    await s.start();
+    await s.keys(['ArrowDown', 'Space']);  // shows the focus on edge 8, cuts it
+    await s.keyTo(1, 'Space');
+    await s.keyTo(5, 'NumpadEnter');
+    await s.expect('three edges cut by keyboard');
+    await s.keyTo('end');
+    await s.keys(['Shift+Tab']);
+    await s.expectOutline('Shift+Tab from End to OK');
+    await s.keys(['Enter']);
+    await s.keys(['Space'], {pausing: true});
+    await s.expectPause('the wrong-answer message');
+    await s.keys(['Tab', 'ArrowDown', 'Space'], {pausing: true});
+    const after = await s.expect('after the message: the keys in the pause dropped');
+    await s.expectOutline('the outline still on OK');
+    await s.expectShown(after, 'the page at scale 2 with the outline on OK');
+    await s.keys(['ArrowLeft', 'Space']);
+    await s.expect('edge 10 cut by keys after the message');
+    await s.clickMarker(2);
+    await s.expectOutline('no outline after a click');
+    await s.expectShown(await s.expect('edge 2 cut by a click'), 'the page after a click, no outline');
+  }));
+
+  test('keyboard: End by keys', {timeout: CASE_TIMEOUT}, () => play('keyboard_end', {}, async (s) => {
+    await s.start();
+    await s.keys(['ArrowUp', 'ArrowUp']);  // shows the focus on edge 8; above it, End
+    await s.expectOutline('the outline on End');
+    await s.keys(['Enter']);
+    await expectEnded(s, 'Enter on End');
+    await s.expectOutline('no outline on the end line').then(() => {
+      throw new Failure('the overlay still shows on the end line');
+    }, () => {});
+  }));
+
+  test('keyboard: the canvas reachable by Tab from the page, with its name', {timeout: CASE_TIMEOUT},
+       () => play('keyboard_page', {}, async (s) => {
+    await s.start();
+    const named = await s.page.locator('role=application[name="立方体の展開図のパズル"]').count();
+    if (named !== 1) throw new Failure(`${named} elements are the application named 立方体の展開図のパズル`);
+    const active = () => s.page.evaluate(() => document.activeElement && document.activeElement.id);
+    if (await active() !== 'screen') throw new Failure(`at start the page's focus is on ${await active()}`);
+    // With the page's focus elsewhere, Tab comes to the canvas.
+    await s.page.evaluate(() => document.activeElement.blur());
+    await s.keys(['Tab']);
+    await s.expectOutline('Tab from the page: the outline on edge 8');
+    if (await active() !== 'screen') throw new Failure('Tab from the page did not reach the canvas');
+    // Past End, Tab leaves the canvas for the full-screen button ...
+    await s.keys(['ArrowUp']);
+    await s.expectOutline('on End');
+    await s.page.keyboard.press('Tab');
+    s.focus.shown = false;
+    await s.expectOutline('the outline gone with the page focus');
+    if (await active() !== 'fullscreen') throw new Failure(`Tab past End went to ${await active()}`);
+    // ... and Shift+Tab comes back to End.
+    await s.page.keyboard.press('Shift+Tab');
+    s.focus.shown = true;
+    await s.expectOutline('back on the canvas: the outline on End again');
+    if (await active() !== 'screen') throw new Failure('Shift+Tab did not come back to the canvas');
+    await s.keys(['ArrowLeft', 'Space']);
+    await s.expect('edge 8 cut after coming back');
+  }));
+
+  test('keyboard: the outline at device pixel ratio 1.5', {timeout: CASE_TIMEOUT},
+       () => play('keyboard_ratio', {viewport: {width: 1000, height: 620}, ratio: 1.5}, async (s) => {
+    await s.start();
+    await s.keys(['Tab', 'ArrowRight', 'ArrowDown']);  // edge 8, then 6, then 10
+    await s.expectOutline('the outline on edge 10 at ratio 1.5');
+    const shown = await s.expect('the picture under the outline, unchanged');
+    await s.expectShown(shown, 'the page at ratio 1.5 with the outline on edge 10');
+  }));
+
+  // Resizes the page and waits until the picture is placed for the new size
+  // (the page's canvas takes the viewport's device pixels then): the page's
+  // resize event comes at its next frame.
+  async function resizePlaced(s, width, height) {
+    await s.resize(width, height);
+    const size = [Math.floor(width * s.ratio), Math.floor(height * s.ratio)];
+    await s.page.waitForFunction(([w, h]) => {
+      const c = document.getElementById('screen');
+      return c.width === w && c.height === h;
+    }, size, {timeout: 5000}).catch(() => {
+      throw new Failure(`the picture was not placed for ${width}x${height}`);
+    });
+  }
+
+  test('full screen by F11 and by the button', {timeout: CASE_TIMEOUT},
+       () => play('full_screen', {viewport: {width: 700, height: 450}}, async (s) => {
+    await s.start();
+    // The page's state once it has become `full` and its button says so (the
+    // button's name follows at the page's fullscreenchange), or after 5 s.
+    const state = async (full) => {
+      const deadline = Date.now() + 5000;
+      for (;;) {
+        const now = await s.page.evaluate(() => ({
+          full: !!document.fullscreenElement,
+          label: document.getElementById('fullscreen').getAttribute('aria-label'),
+        }));
+        const label = full ? '全画面表示を終わる' : '全画面表示';
+        if ((now.full === full && now.label === label) || Date.now() > deadline) return now;
+        await new Promise((done) => setTimeout(done, 20));
+      }
+    };
+    for (const how of ['F11', 'button']) {
+      if (how === 'F11') await s.page.keyboard.press('F11');
+      else await s.page.click('#fullscreen');
+      const on = await state(true);
+      if (!on.full || on.label !== '全画面表示を終わる') {
+        throw new Failure(`${how}: not in full screen (${JSON.stringify(on)})`);
+      }
+      // What the browser's window does in full screen on a 1400 x 900
+      // screen (under automation it keeps its size): the page follows.
+      await resizePlaced(s, 1400, 900);
+      const {s: scale, ox, oy} = s.layout();
+      if (scale !== 2 || ox !== 60 || oy !== 50) throw new Failure(`full screen at ${scale}, ${ox},${oy}`);
+      await s.clickMarker(how === 'F11' ? 3 : 4);
+      await s.keys(['Tab', 'ArrowDown']);
+      const shown = await s.expect(`${how}: a click and keys in full screen`);
+      await s.expectShown(shown, `${how}: full screen at scale 2 with the outline`);
+      if (how === 'F11') await s.page.keyboard.press('F11');
+      else await s.page.click('#fullscreen');
+      const off = await state(false);
+      if (off.full || off.label !== '全画面表示') {
+        throw new Failure(`${how}: still in full screen (${JSON.stringify(off)})`);
+      }
+      await resizePlaced(s, 700, 450);
+      await s.clickMarker(how === 'F11' ? 9 : 10);
+      await s.expectShown(await s.expect(`${how}: back in the window`), `${how}: the window again`);
+    }
+  }));
+
+  test('a reload with the network off after a first visit, from a folder below the root', {timeout: CASE_TIMEOUT}, async () => {
+    // A server of its own, taken down after the first visit, with the site
+    // in a folder below its root, as on a school's server.
+    const docroot = mkdtempSync(join(tmpdir(), 'cubenet-server-'));
+    cpSync(site, join(docroot, 'maths', 'cubenet'), {recursive: true});
+    const own = await serve(docroot);
+    try {
+      await play('offline', {url: own.url + 'maths/cubenet/'}, async (s) => {
+        await s.start();
+        const ready = await s.page.evaluate(() => Promise.race([
+          navigator.serviceWorker.ready.then(() => true),
+          new Promise((done) => setTimeout(() => done(false), 10000)),
+        ]));
+        if (!ready) throw new Failure('no service worker became ready on the first visit');
+        await own.close();
+        await s.context.setOffline(true);
+        await s.page.reload();
+        s.order = [];
+        s.steps = [];
+        const n = await s.start();
+        await s.clickCuts(ref.answers[n][2]);
+        await s.submit();
+        await s.expectPause('the rings, offline');
+        await s.identify();
+      });
+    } finally {
+      await own.close();
+      rmSync(docroot, {recursive: true, force: true});
+    }
+  });
+
+  test('a new build of the folder reaches the page, and plays offline', {timeout: CASE_TIMEOUT},
+       async () => {
+    // A copy of the site that is then replaced in place, as a teacher
+    // replaces the files on the school's server.
+    const folder = mkdtempSync(join(tmpdir(), 'cubenet-site-'));
+    cpSync(site, folder, {recursive: true});
+    const own = await serve(folder);
+    const isNew = (s) => s.page.evaluate(() => !!document.querySelector('meta[name=build][content=new]'));
+    try {
+      await play('update', {url: own.url}, async (s) => {
+        await s.start();
+        const ready = await s.page.evaluate(() => Promise.race([
+          navigator.serviceWorker.ready.then(() => true),
+          new Promise((done) => setTimeout(() => done(false), 10000)),
+        ]));
+        if (!ready) throw new Failure('no service worker became ready on the first visit');
+        const page = join(folder, 'index.html');
+        writeFileSync(page, readFileSync(page, 'utf8').replace('<head>', '<head>\n<meta name="build" content="new">'));
+        const worker = join(folder, 'sw.js');
+        writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const CACHE = '([^']*)'/, "const CACHE = '$1-new'"));
+        // The browser looks for a new service worker a moment after a
+        // page of its scope loads; the page after that is the new build.
+        for (let reloads = 1; !(await isNew(s)); reloads++) {
+          if (reloads > 3) throw new Failure('the new build did not reach the page in 3 reloads');
+          await s.page.reload();
+          await s.page.evaluate(async () => {
+            for (const end = Date.now() + 10000; Date.now() < end;) {
+              if ((await caches.keys()).some((k) => k.endsWith('-new'))) return;
+              await new Promise((done) => setTimeout(done, 100));
+            }
+          });
+        }
+        await own.close();
+        await s.context.setOffline(true);
+        await s.page.reload();
+        if (!(await isNew(s))) throw new Failure('offline, the page is the old build again');
+        s.order = [];
+        s.steps = [];
+        await s.start();
+        await s.clickMarker(7);
+        await s.expect('edge 7 cut, offline, in the new build');
+      });
+    } finally {
+      await own.close();
+      rmSync(folder, {recursive: true, force: true});
+    }
+  });
+});

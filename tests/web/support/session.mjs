@@ -1,0 +1,400 @@
+// One page of the site in Chromium, and the reference's view of the same
+// input: the problems seen so far and the script of clicks. As the desktop
+// end-to-end tests do, every check reads the canvas back, maps it to palette
+// indices and compares it pixel for pixel with the reference's surface; the
+// checks of the scaled picture compare a screenshot, device pixel by device
+// pixel, margins included.
+import {mkdirSync, writeFileSync} from 'node:fs';
+import {join} from 'node:path';
+import {decodePng, encodePng} from './png.mjs';
+import {FRAME, HEIGHT, WIDTH} from './reference.mjs';
+import {Focus, OUTLINE_RGB} from './focus.mjs';
+
+const WAIT = 10000;  // ms to wait for a screen
+// A problem must be solved this fast for the rings to be the reference's
+// five: the reference takes no time between clicks.
+const RING_SECONDS = 18;
+
+export class Failure extends Error {}
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Where the surface lies in a viewport of w x h device pixels: the largest
+// whole scale that fits, centred.
+export function placement(w, h) {
+  const s = Math.max(1, Math.min(Math.floor(w / WIDTH), Math.floor(h / HEIGHT)));
+  return {s, ox: Math.trunc((w - WIDTH * s) / 2), oy: Math.trunc((h - HEIGHT * s) / 2)};
+}
+
+export class Session {
+  // options: {viewport: {width, height}, ratio, touch}
+  constructor(t, browser, url, options = {}) {
+    this.t = t;
+    this.ref = t.ref;
+    this.browser = browser;
+    this.url = url;
+    this.viewport = options.viewport || {width: 1024, height: 768};
+    this.ratio = options.ratio || 1;
+    this.touch = !!options.touch;
+    this.order = [];
+    this.steps = [];
+    this.kept = 0;
+    this.errors = [];
+    this.focus = new Focus(t.ref);
+  }
+
+  async open() {
+    this.context = await this.browser.newContext({
+      viewport: this.viewport,
+      deviceScaleFactor: this.ratio,
+      hasTouch: this.touch,
+      isMobile: false,
+    });
+    this.page = await this.context.newPage();
+    this.page.on('pageerror', (e) => this.errors.push(String(e)));
+    this.page.on('console', (m) => {
+      if (m.type() === 'error') this.errors.push(m.text());
+    });
+    await this.page.goto(this.url);
+    return this;
+  }
+
+  async close() {
+    await this.context?.close();
+  }
+
+  checkErrors() {
+    if (this.errors.length) throw new Failure('the page reported: ' + this.errors.join('; '));
+  }
+
+  async resize(width, height) {
+    this.viewport = {width, height};
+    await this.page.setViewportSize(this.viewport);
+  }
+
+  layout() {
+    return placement(Math.floor(this.viewport.width * this.ratio),
+                     Math.floor(this.viewport.height * this.ratio));
+  }
+
+  // The canvas as palette indices (255 for a colour of none), read at the
+  // top-left device pixel of each scaled block; null while the canvas is
+  // not shown. Throws when the canvas is not the viewport's size in device
+  // pixels, when a block is not all one colour or a margin pixel is not
+  // black.
+  async indices() {
+    const got = await this.page.evaluate((palette) => {
+      const c = document.getElementById('screen');
+      if (!c || c.hidden || !c.width) return null;
+      const W = c.width, H = c.height;
+      const d = c.getContext('2d').getImageData(0, 0, W, H).data;
+      const s = Math.max(1, Math.min(Math.floor(W / 640), Math.floor(H / 400)));
+      const ox = Math.trunc((W - 640 * s) / 2), oy = Math.trunc((H - 400 * s) / 2);
+      const map = new Map(palette.map((p, i) => [(p[0] << 16) | (p[1] << 8) | p[2], i]));
+      const rgb = (x, y) => {
+        const i = 4 * (y * W + x);
+        return (d[i] << 16) | (d[i + 1] << 8) | d[i + 2];
+      };
+      const out = new Uint8Array(640 * 400);
+      let bad = null;
+      for (let y = 0; y < H && !bad; y++) {
+        const sy = Math.floor((y - oy) / s);
+        for (let x = 0; x < W; x++) {
+          const sx = Math.floor((x - ox) / s);
+          const on = x >= ox && y >= oy && sx < 640 && sy < 400;
+          const want = on ? rgb(ox + sx * s, oy + sy * s) : 0;
+          if (rgb(x, y) !== want) {
+            bad = [x, y, rgb(x, y).toString(16), want.toString(16)];
+            break;
+          }
+          if (on && (x - ox) % s === 0 && (y - oy) % s === 0) {
+            const v = map.get(want);
+            out[sy * 640 + sx] = v === undefined ? 255 : v;
+          }
+        }
+      }
+      let b = '';
+      for (let i = 0; i < out.length; i += 8192) {
+        b += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
+      }
+      return {W, H, bad, b64: btoa(b)};
+    }, this.ref.palette);
+    if (got === null) return null;
+    const W = Math.floor(this.viewport.width * this.ratio);
+    const H = Math.floor(this.viewport.height * this.ratio);
+    if (got.W !== W || got.H !== H) {
+      // A resize not yet taken in.
+      return null;
+    }
+    if (got.bad) {
+      throw new Failure(`the canvas (${W}x${H}) is not the surface scaled by a whole factor ` +
+                        `on black: device pixel (x, y, shown, expected) ${JSON.stringify(got.bad)}`);
+    }
+    const out = Buffer.from(got.b64, 'base64');
+    if (out.length !== FRAME) throw new Failure(`the canvas holds ${out.length} pixels`);
+    return out;
+  }
+
+  // Input, to the page and to the reference's script alike.
+
+  // Clicks surface pixel `point`; `sub` picks the device pixel within its
+  // scaled block (default the middle). Mouse, or a tap on a touch page.
+  async click(point, sub = null, {touch = this.touch} = {}) {
+    const {s, ox, oy} = this.layout();
+    const [sx, sy] = sub || [s >> 1, s >> 1];
+    // The middle of the device pixel, in CSS pixels.
+    const x = (ox + point[0] * s + sx + 0.5) / this.ratio;
+    const y = (oy + point[1] * s + sy + 0.5) / this.ratio;
+    if (touch) await this.page.touchscreen.tap(x, y);
+    else await this.page.mouse.click(x, y);
+    this.steps.push(`click:${point[0]},${point[1]}`);
+    this.focus.shown = false;
+  }
+
+  // Presses keys one by one, real key events through the browser, and
+  // follows them in the focus model, unless the program is in a pause and
+  // drops them (`pausing`).
+  async keys(names, {pausing = false} = {}) {
+    for (const name of names) {
+      await this.page.keyboard.press(name);
+      if (pausing) continue;
+      const click = this.focus.key(name);
+      if (click) this.steps.push(`click:${click[0]},${click[1]}`);
+    }
+  }
+
+  // Moves the focus to `target` by the fewest arrows, then activates it with
+  // `activate` if given.
+  keyTo(target, activate = null) {
+    return this.keys([...this.focus.arrowPath(target), ...(activate ? [activate] : [])]);
+  }
+
+  // Waits until the overlay holds the outline of the focus model exactly,
+  // device pixel by device pixel where the surface lies, or nothing when it
+  // is hidden.
+  async expectOutline(what, timeout = WAIT) {
+    const rings = this.focus.rings();
+    const {s, ox, oy} = this.layout();
+    const deadline = Date.now() + timeout;
+    for (;;) {
+      const got = await this.page.evaluate(() => {
+        const c = document.getElementById('focus');
+        if (!c || c.hidden) return null;
+        const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        const out = new Uint8Array(d.length / 4);
+        for (let i = 0; i < out.length; i++) {
+          const [r, g, b, a] = [d[4 * i], d[4 * i + 1], d[4 * i + 2], d[4 * i + 3]];
+          out[i] = a === 0 ? 0 : a === 255 && r === 0 && g === 0 && b === 0 ? 16
+                 : a === 255 && r === 0 && g === 255 && b === 255 ? 17 : 255;
+        }
+        let t = '';
+        for (let i = 0; i < out.length; i += 8192) t += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
+        return {w: c.width, h: c.height, b64: btoa(t)};
+      });
+      let problem = got ? null : 'the overlay is not shown';
+      if (got) {
+        const shown = Buffer.from(got.b64, 'base64');
+        const diff = [];
+        let wrong = 0;
+        for (let y = 0; y < got.h; y++) {
+          const sy = Math.floor((y - oy) / s);
+          for (let x = 0; x < got.w; x++) {
+            const sx = Math.floor((x - ox) / s);
+            const on = rings && x >= ox && y >= oy && sx < WIDTH && sy < HEIGHT;
+            const want = on ? rings.get(sy * WIDTH + sx) || 0 : 0;
+            if (shown[y * got.w + x] !== want) {
+              if (diff.length < 5) diff.push([x, y, shown[y * got.w + x], want]);
+              wrong++;
+            }
+          }
+        }
+        if (rings && (got.w !== Math.floor(this.viewport.width * this.ratio) ||
+                      got.h !== Math.floor(this.viewport.height * this.ratio))) {
+          problem = `the overlay is ${got.w}x${got.h}, not the viewport's device pixels`;
+        } else if (wrong) {
+          problem = `${wrong} device pixels differ, first (x, y, shown, expected): ${JSON.stringify(diff)}`;
+        }
+      }
+      if (!problem) return;
+      if (Date.now() > deadline) {
+        throw new Failure(`${what}: the overlay does not hold the outline ` +
+                          `${rings ? 'on ' + this.focus.at : 'hidden'}: ${problem}`);
+      }
+      await sleep(20);
+    }
+  }
+
+
+  clickMarker(edge, sub = null, options = {}) {
+    return this.click(this.ref.markers[edge], sub, options);
+  }
+
+  async clickCuts(pattern) {
+    for (let n = 1; n <= 12; n++) if (pattern[n - 1] === '1') await this.clickMarker(n);
+  }
+
+  async submit() {
+    if (Date.now() - this.problemBegan > RING_SECONDS * 1000) {
+      throw new Failure(`the problem took over ${RING_SECONDS} s: the rings would not be ` +
+                        `the reference's five`);
+    }
+    await this.click(this.ref.ok);
+  }
+
+  // What the screen must show.
+
+  async expectSurface(expected, what, timeout = WAIT) {
+    const deadline = Date.now() + timeout;
+    for (;;) {
+      const shown = await this.indices();
+      if (shown && shown.equals(expected)) {
+        this.checkErrors();
+        this.keep(shown, what);
+        return shown;
+      }
+      if (Date.now() > deadline) this.mismatch(shown, expected, what);
+      await sleep(20);
+    }
+  }
+
+  // The screen as the program shows it at its next wait for the pointer.
+  expect(what) {
+    const {frames} = this.ref.play(this.order, [...this.steps, 'show']);
+    return this.expectSurface(frames[frames.length - 1].indices, what);
+  }
+
+  // The screen during the pause that the last OK began.
+  expectPause(what) {
+    const pauses = this.ref.play(this.order, this.steps).frames.filter((f) => f.kind === 'pause');
+    if (!pauses.length) throw new Failure('the reference makes no pause for: ' + what);
+    return this.expectSurface(pauses[pauses.length - 1].indices, what);
+  }
+
+  // Waits for the net of a problem not shown before; returns its number
+  // and adds it to the order.
+  async identify() {
+    const nets = [...this.ref.nets()].filter(([n]) => !this.order.includes(n));
+    const deadline = Date.now() + WAIT;
+    for (;;) {
+      const shown = await this.indices();
+      if (shown) {
+        const net = this.ref.netRegion(shown);
+        const found = nets.find(([, want]) => want.equals(net));
+        if (found) {
+          this.order.push(found[0]);
+          this.problemBegan = Date.now();
+          return found[0];
+        }
+      }
+      if (Date.now() > deadline) {
+        this.checkErrors();
+        throw new Failure(`no net of a new problem appeared (seen: ${this.order})`);
+      }
+      await sleep(20);
+    }
+  }
+
+  // The first problem, checked as drawn.
+  async start() {
+    const n = await this.identify();
+    await this.expect(`problem No.${n} as first drawn`);
+    return n;
+  }
+
+  // The page as the learner sees it, device pixel by device pixel: every
+  // pixel of each scaled block in its surface pixel's colour, the margins
+  // black.
+  // The outline of the focus, where it is shown, lies over the picture; the
+  // page's full-screen button, in a corner, is left out and must show.
+  async expectShown(expected, what) {
+    expected = this.focus.over(expected);
+    const button = await this.page.evaluate((r) => {
+      const b = document.getElementById('fullscreen');
+      if (!b || b.hidden) return null;
+      const box = b.getBoundingClientRect();
+      return [Math.floor(box.left * r), Math.floor(box.top * r), Math.ceil(box.right * r),
+              Math.ceil(box.bottom * r)];
+    }, this.ratio);
+    const shot = decodePng(await this.page.screenshot({type: 'png', scale: 'device'}));
+    const W = Math.floor(this.viewport.width * this.ratio);
+    const H = Math.floor(this.viewport.height * this.ratio);
+    if (shot.width !== W || shot.height !== H) {
+      throw new Failure(`${what}: the screenshot is ${shot.width}x${shot.height}, not ${W}x${H}`);
+    }
+    const {s, ox, oy} = this.layout();
+    const pal = [...this.ref.palette, ...OUTLINE_RGB];
+    let wrong = 0, first = null, lit = 0;
+    for (let y = 0; y < H; y++) {
+      const sy = Math.floor((y - oy) / s);
+      for (let x = 0; x < W; x++) {
+        const sx = Math.floor((x - ox) / s);
+        if (button && x >= button[0] && x < button[2] && y >= button[1] && y < button[3]) {
+          const i = (y * W + x) * 3;
+          lit += shot.rgb[i] + shot.rgb[i + 1] + shot.rgb[i + 2] > 0;
+          continue;
+        }
+        const on = sx >= 0 && sx < WIDTH && sy >= 0 && sy < HEIGHT && x >= ox && y >= oy;
+        const want = on ? pal[expected[sy * WIDTH + sx]] : pal[0];
+        const i = (y * W + x) * 3;
+        if (shot.rgb[i] !== want[0] || shot.rgb[i + 1] !== want[1] || shot.rgb[i + 2] !== want[2]) {
+          if (!first) first = [x, y, [...shot.rgb.subarray(i, i + 3)], want];
+          wrong++;
+        }
+      }
+    }
+    if (button && !lit) throw new Failure(`${what}: the full-screen button does not show`);
+    if (wrong) {
+      const name = this.artifact(what);
+      writeFileSync(name + '-screenshot.png', encodePng(W, H, shot.rgb));
+      throw new Failure(`${what}: ${wrong} device pixels of the ${W}x${H} page (scale ${s}, ` +
+                        `origin ${ox},${oy}) differ, first (x, y, shown, expected) ` +
+                        `${JSON.stringify(first)}; see ${name}-screenshot.png`);
+    }
+  }
+
+  // Artifacts.
+
+  artifact(what) {
+    mkdirSync(this.t.artifacts, {recursive: true});
+    this.kept++;
+    const safe = what.replace(/[^A-Za-z0-9]+/g, '-').replace(/^-|-$/g, '').slice(0, 60);
+    return join(this.t.artifacts, `${this.t.name}-${String(this.kept).padStart(2, '0')}-${safe}`);
+  }
+
+  rgb(indices) {
+    const out = Buffer.alloc(FRAME * 3);
+    for (let i = 0; i < FRAME; i++) {
+      const c = this.ref.palette[indices[i]] || [255, 0, 255];
+      out[3 * i] = c[0];
+      out[3 * i + 1] = c[1];
+      out[3 * i + 2] = c[2];
+    }
+    return out;
+  }
+
+  keep(shown, what) {
+    if (this.t.keepAll) writeFileSync(this.artifact(what) + '.png', encodePng(WIDTH, HEIGHT, this.rgb(shown)));
+  }
+
+  mismatch(shown, expected, what) {
+    const name = this.artifact(what);
+    writeFileSync(name + '-expected.png', encodePng(WIDTH, HEIGHT, this.rgb(expected)));
+    let detail = 'the canvas is not shown';
+    if (shown) {
+      writeFileSync(name + '-shown.png', encodePng(WIDTH, HEIGHT, this.rgb(shown)));
+      const diff = [];
+      let box = [WIDTH, HEIGHT, -1, -1];
+      for (let i = 0; i < FRAME; i++) {
+        if (shown[i] === expected[i]) continue;
+        const x = i % WIDTH, y = Math.floor(i / WIDTH);
+        if (diff.length < 5) diff.push([x, y, shown[i], expected[i]]);
+        box = [Math.min(box[0], x), Math.min(box[1], y), Math.max(box[2], x), Math.max(box[3], y)];
+      }
+      detail = `surface pixels differ within (${box[0]},${box[1]})-(${box[2]},${box[3]}); ` +
+               `first (x, y, shown, expected): ${JSON.stringify(diff)}`;
+    }
+    this.checkErrors();
+    throw new Failure(`${what}: the canvas does not show the reference's surface: ${detail}; ` +
+                      `see ${name}-*.png`);
+  }
+}

@@ -1,0 +1,297 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the real cubenet.exe window under wine.
+
+The cases of the X11 suite (tests/e2e/e2e.py), played on the Windows
+program: each case starts its own Xvfb with openbox managing it (as on a
+desktop: wine closes unmanaged windows slowly), runs cubenet.exe under wine
+in a wine prefix of its own (a wineserver keeps the screen of the X server
+it first met), clicks with xdotool and reads the window back with xwd; every
+screenshot is compared pixel for pixel with the surface that the reference
+renderer plays for the same input. Closing goes through the window manager
+(wmctrl -c, which sends WM_DELETE_WINDOW), as the title bar's close button
+does.
+
+Usage: wine_e2e.py --exe CUBENET.EXE --reference CUBENET_E2E_RENDER
+                   --template PREFIX [--artifacts DIR] [--keep] CASE...
+       wine_e2e.py --template PREFIX --make-template
+"""
+
+import argparse
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
+import e2e  # noqa: E402
+from e2e import Failure  # noqa: E402
+
+TITLE = "立方体の展開図"
+# Wine takes a while to start in a new prefix, more so with other cases
+# starting beside it.
+START_WAIT = 60.0
+WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+
+
+def wine_binary():
+    for name in ("/usr/lib/wine/wine64", shutil.which("wine64"), shutil.which("wine")):
+        if name and os.access(name, os.X_OK):
+            return name
+    raise Failure("no wine found")
+
+
+def wineserver_binary():
+    for name in ("/usr/lib/wine/wineserver64", "/usr/lib/wine/wineserver",
+                 shutil.which("wineserver")):
+        if name and os.access(name, os.X_OK):
+            return name
+    raise Failure("no wineserver found")
+
+
+def make_template(prefix):
+    """A fresh wine prefix, its server stopped, for the cases to copy."""
+    prefix = pathlib.Path(prefix).resolve()  # wine wants an absolute path
+    if prefix.exists():
+        shutil.rmtree(prefix)
+    env = dict(os.environ, WINEPREFIX=str(prefix), **WINE_ENV)
+    env.pop("DISPLAY", None)
+    subprocess.run([wine_binary(), "wineboot", "--init"], env=env, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run([wineserver_binary(), "--wait"], env=env, check=True)
+    if not (prefix / "system.reg").is_file():
+        raise Failure("wineboot made no prefix at %s" % prefix)
+    remove_server_directory(prefix)
+
+
+def remove_server_directory(prefix):
+    """Wine keeps its server's socket in a directory of its own under /tmp,
+    named in the prefix's file `wineserver`, one server directory in it for
+    each prefix by device and inode: a copy of the prefix must not share it
+    (a new copy may take the inode of one whose server is still going
+    away), and once the server has ended it is litter."""
+    record = pathlib.Path(prefix) / "wineserver"
+    if not record.is_file():
+        return
+    name = record.read_text().strip()
+    record.unlink()
+    if name.startswith("wine-") and "/" not in name:
+        for tmp in {pathlib.Path("/tmp"), pathlib.Path(tempfile.gettempdir())}:
+            shutil.rmtree(tmp / name, ignore_errors=True)
+
+
+def clone_prefix(template, into):
+    """A copy of the template that costs almost nothing: every file a hard
+    link, but the registry files, which wine rewrites, real copies."""
+    subprocess.run(["cp", "-al", str(template), str(into)], check=True)
+    (pathlib.Path(into) / "wineserver").unlink(missing_ok=True)
+    for reg in pathlib.Path(template).glob("*.reg"):
+        copy = pathlib.Path(into) / reg.name
+        copy.unlink()
+        shutil.copy2(reg, copy)
+
+
+class WineSession(e2e.Session):
+    """Xvfb and openbox with cubenet.exe in it under wine."""
+
+    def __init__(self, t, screen="1024x768", asan_options="", wm=True, env=None):
+        self.t, self.ref = t, t.ref
+        self.focus = e2e.Focus(t.ref)
+        self.order, self.steps = [], []
+        self.last = None
+        self.app = self.wm = self.xvfb = None
+        self.env = None
+        for attempt in range(1, 4):
+            # Beside the template: hard links stay within one file system.
+            self.tmp = tempfile.TemporaryDirectory(prefix="case-", dir=t.template.parent)
+            try:
+                self.prefix = pathlib.Path(self.tmp.name) / "prefix"
+                clone_prefix(t.template, self.prefix)
+                self._start_desktop(screen)
+                self.env.update(env or {})
+                self.stderr = tempfile.TemporaryFile()
+                self.app = subprocess.Popen([wine_binary(), t.exe], env=self.env,
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                            stderr=self.stderr)
+                self.window = self._find_window()
+                break
+            except e2e.DisplayLost as e:
+                # With many X servers and wine servers starting at once, now
+                # and then a start fails; a program that cannot start in any
+                # of three fails.
+                self.close()
+                if attempt == 3:
+                    raise Failure(str(e)) from None
+                print("cubenet.exe did not start, trying again: %s" % e)
+            except BaseException:
+                self.close()
+                raise
+        self.problem_began = time.monotonic()
+
+    def _start_desktop(self, screen):
+        """Xvfb with openbox managing its windows. With many X servers
+        starting and stopping at once, a new one now and then refuses a
+        client's first connection; openbox is then started again."""
+        self.xvfb_log = tempfile.TemporaryFile()
+        self.xvfb, self.display = e2e.start_xvfb(screen, self.xvfb_log)
+        self.env = {k: v for k, v in os.environ.items() if k != "WAYLAND_DISPLAY"}
+        self.env.update(WINE_ENV, DISPLAY=self.display, WINEPREFIX=str(self.prefix))
+        deadline = time.monotonic() + e2e.WAIT
+        while not self.display_answers():
+            if time.monotonic() > deadline:
+                raise e2e.DisplayLost("Xvfb on %s does not answer" % self.display)
+            time.sleep(0.05)
+        self.wm_log = tempfile.TemporaryFile()
+        while True:
+            if self.wm is None or self.wm.poll() is not None:
+                self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                           stdout=subprocess.DEVNULL, stderr=self.wm_log)
+            if self.run("wmctrl", "-m", stdout=subprocess.DEVNULL,
+                        stderr=subprocess.DEVNULL).returncode == 0:
+                return
+            if time.monotonic() > deadline:
+                self.wm_log.seek(0)
+                raise e2e.DisplayLost("openbox did not start on %s: %s" % (
+                    self.display, self.wm_log.read().decode(errors="replace").strip()[-300:]))
+            time.sleep(0.05)
+
+    def _stop_desktop(self):
+        if self.wm is not None:
+            e2e.stop(self.wm)
+            self.wm = None
+        if self.xvfb is not None:
+            e2e.stop(self.xvfb)
+            self.xvfb = None
+
+    def _find_window(self):
+        # Wine runs the program in the process it was started as, but the
+        # window is found by its title: it is the only one on this server.
+        deadline = time.monotonic() + START_WAIT
+        while time.monotonic() < deadline:
+            if self.app.poll() is not None:
+                raise e2e.DisplayLost("cubenet.exe exited with %d at start on %s: %s" % (
+                    self.app.returncode, self.display, self.error_output().strip()))
+            found = self.run("xdotool", "search", "--name", "^%s$" % TITLE,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.split()
+            for wid in found:
+                state = self.run("xwininfo", "-id", wid.decode(), stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL)
+                if b"IsViewable" in state.stdout:
+                    return int(wid)
+            time.sleep(0.1)
+        raise Failure("no window of cubenet.exe appeared in %g s" % START_WAIT)
+
+    def close(self):
+        if self.app is not None and self.app.poll() is None:
+            self.app.kill()
+            self.app.wait()
+        if self.env is not None and self.prefix.exists():
+            for how in ("--kill", "--wait"):
+                try:
+                    subprocess.run([wineserver_binary(), how], env=self.env, timeout=e2e.WAIT,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                except subprocess.TimeoutExpired:
+                    pass
+            remove_server_directory(self.prefix)
+        self.app = self.env = None
+        self._stop_desktop()
+        self.tmp.cleanup()
+
+    def grab(self):
+        """As the X11 suite grabs, but a dump taken while wine makes its X
+        window over (it does when the frame comes or goes, as with F11) is
+        taken again, for up to a second."""
+        deadline = time.monotonic() + 1.0
+        while True:
+            try:
+                return super().grab()
+            except Failure:
+                if self.app.poll() is not None or time.monotonic() > deadline:
+                    raise
+                time.sleep(0.05)
+
+    def close_window(self):
+        """As the close button does: the window manager asks the window to
+        close (WM_DELETE_WINDOW), and the program decides."""
+        run = self.run("wmctrl", "-i", "-c", "0x%x" % self.window, stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE)
+        if run.returncode != 0:
+            raise Failure("wmctrl -c failed: " + run.stderr.decode(errors="replace"))
+
+
+class WineTests(e2e.Tests):
+    def __init__(self, args):
+        args.binary = args.exe
+        args.clicks = 0
+        args.project_version = ""
+        super().__init__(args)
+        self.exe = args.exe
+        self.template = pathlib.Path(args.template).resolve()
+
+    def session(self, screen="1024x768", asan_options="", wm=True, env=None):
+        # Always under a window manager.
+        return WineSession(self, screen, asan_options, env=env)
+
+
+def buttons_and_drags(t):
+    """Only the left button counts, and a click counts where the button is
+    let go: a drag from one marker to another cuts the second, and a drag
+    out of the window, let go outside it, cuts nothing."""
+    with t.session() as s:
+        s.start()
+        scale, ox, oy = s.last.layout()
+
+        def at(edge):
+            x, y = t.ref.markers[edge]
+            return ["mousemove", "--window", s.window, ox + x * scale + scale // 2,
+                    oy + y * scale + scale // 2]
+
+        s.xdotool(*at(1), "click", "3", *at(2), "click", "2")
+        s.expect("no cut by the right and the middle button")
+        s.xdotool(*at(1), "mousedown", "1", *at(3), "sleep", "0.1", "mouseup", "1")
+        s.steps.append("click:%d,%d" % t.ref.markers[3])
+        s.expect("edge 3 cut by a drag from edge 1 let go on it")
+        # Out of the window to the screen's corner (the window is centred on
+        # a larger screen) and let go there: the window holds the pointer
+        # while the button is down and sees the release off the picture.
+        s.xdotool(*at(4), "mousedown", "1", "mousemove", "0", "0", "sleep", "0.1", "mouseup", "1")
+        s.expect("nothing cut by a drag let go outside the window")
+        s.click_marker(5)
+        s.expect("edge 5 cut by a click after it")
+
+
+e2e.CASES["buttons_and_drags"] = buttons_and_drags
+
+CASES = ["first_problem", "toggle_and_back", "wrong_answer", "right_answer", "whole_game",
+         "end_mid_problem", "close_while_waiting", "close_in_message_pause",
+         "close_in_rings_pause", "scale_1", "scale_2", "scale_3", "resized_window",
+         "keyboard_right_answer",
+         "keyboard_wrong_answer", "keyboard_end", "outline_scale_1", "outline_scale_2",
+         "full_screen", "buttons_and_drags"]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--exe")
+    parser.add_argument("--reference")
+    parser.add_argument("--template", required=True)
+    parser.add_argument("--make-template", action="store_true")
+    parser.add_argument("--artifacts", default="build/wine-e2e-artifacts")
+    parser.add_argument("--keep", action="store_true")
+    parser.add_argument("cases", nargs="*", metavar="CASE", help="all, or of: " + " ".join(CASES))
+    args = parser.parse_args()
+    if args.make_template:
+        make_template(args.template)
+        return 0
+    if not args.exe or not args.reference or not args.cases:
+        parser.error("--exe, --reference and a case are needed")
+    unknown = sorted(set(args.cases) - set(CASES + ["all"]))
+    if unknown:
+        parser.error("no such case: " + " ".join(unknown))
+    return e2e.run_cases(WineTests(args), CASES if "all" in args.cases else args.cases)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
