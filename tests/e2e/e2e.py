@@ -483,9 +483,10 @@ class Session:
         self.order, self.steps = [], []
         self.last = None
         self.app = None
-        self.wm = None
+        self.wm = self.xvfb = None
         self.focus = Focus(t.ref)
-        for attempt in range(1, 4):
+
+        def start_once():
             self.xvfb_log = tempfile.TemporaryFile()
             self.xvfb, self.display = start_xvfb(screen, self.xvfb_log)
             self.env = {k: v for k, v in os.environ.items()
@@ -500,23 +501,13 @@ class Session:
             while not self.display_answers() and time.monotonic() < deadline:
                 time.sleep(0.05)
             self.stderr = tempfile.TemporaryFile()
-            try:
-                if wm:
-                    self.wm = start_window_manager(self.env)
-                # Inside the try: a program that cannot be started takes its
-                # X server and window manager down with it.
-                self.app = subprocess.Popen([t.binary], env=self.env, stdin=subprocess.DEVNULL,
-                                            stdout=subprocess.DEVNULL, stderr=self.stderr)
-                self.window = self._find_window()
-                break
-            except DisplayLost as e:
-                self.close()
-                if attempt == 3:
-                    raise Failure(str(e)) from None
-                print("cubenet did not start, trying another X server: %s" % e)
-            except BaseException:
-                self.close()
-                raise
+            if wm:
+                self.wm = start_window_manager(self.env)
+            self.app = subprocess.Popen([t.binary], env=self.env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=self.stderr)
+            self.window = self._find_window()
+
+        self.start_with_retries(start_once, "cubenet")
         self.problem_began = time.monotonic()
 
     def display_answers(self):
@@ -544,6 +535,24 @@ class Session:
         """A tool run on this session's display, with a deadline."""
         return run_tool(args, env=self.env, stalled=self.stalled, **kwargs)
 
+    def start_with_retries(self, start_once, what):
+        """Runs start_once() up to three times. With many X servers starting
+        and stopping at once, now and then a start fails (DisplayLost); a
+        program that cannot start in any of three fails. A failed attempt
+        takes its X server and window manager down with it."""
+        for attempt in range(1, 4):
+            try:
+                start_once()
+                return
+            except DisplayLost as e:
+                self.close()
+                if attempt == 3:
+                    raise Failure(str(e)) from None
+                print("%s did not start, trying again: %s" % (what, e))
+            except BaseException:
+                self.close()
+                raise
+
     def close(self):
         if self.app is not None and self.app.poll() is None:
             self.app.kill()
@@ -553,7 +562,8 @@ class Session:
             self.wm = None
         # Asked to stop, Xvfb removes its socket and lock, which a killed one
         # would leave for the next server on the same display number.
-        stop(self.xvfb)
+        if self.xvfb is not None:
+            stop(self.xvfb)
 
     def __enter__(self):
         return self

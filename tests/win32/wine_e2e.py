@@ -103,31 +103,20 @@ class WineSession(e2e.Session):
         self.last = None
         self.app = self.wm = self.xvfb = None
         self.env = None
-        for attempt in range(1, 4):
+        def start_once():
             # Beside the template: hard links stay within one file system.
             self.tmp = tempfile.TemporaryDirectory(prefix="case-", dir=t.template.parent)
-            try:
-                self.prefix = pathlib.Path(self.tmp.name) / "prefix"
-                clone_prefix(t.template, self.prefix)
-                self._start_desktop(screen)
-                self.env.update(env or {})
-                self.stderr = tempfile.TemporaryFile()
-                self.app = subprocess.Popen([wine_binary(), t.exe], env=self.env,
-                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                            stderr=self.stderr)
-                self.window = self._find_window()
-                break
-            except e2e.DisplayLost as e:
-                # With many X servers and wine servers starting at once, now
-                # and then a start fails; a program that cannot start in any
-                # of three fails.
-                self.close()
-                if attempt == 3:
-                    raise Failure(str(e)) from None
-                print("cubenet.exe did not start, trying again: %s" % e)
-            except BaseException:
-                self.close()
-                raise
+            self.prefix = pathlib.Path(self.tmp.name) / "prefix"
+            clone_prefix(t.template, self.prefix)
+            self._start_desktop(screen)
+            self.env.update(env or {})
+            self.stderr = tempfile.TemporaryFile()
+            self.app = subprocess.Popen([wine_binary(), t.exe], env=self.env,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=self.stderr)
+            self.window = self._find_window()
+
+        self.start_with_retries(start_once, "cubenet.exe")
         self.problem_began = time.monotonic()
 
     def _start_desktop(self, screen):
