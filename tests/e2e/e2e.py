@@ -1282,17 +1282,21 @@ def close_right_after_start(t):
         raise Failure("%d of %d starts: %s" % (len(failures), starts, "; ".join(failures)))
 
 
-# A window manager that drops the first map request that comes to it, as
-# openbox does with those that come in while it starts, and maps the
-# windows of every later one.
-DROPPING_WINDOW_MANAGER = r"""
-import ctypes
+# A window manager that holds back map requests: it drops the first DROP
+# that come to it (openbox drops those that come in while it starts) and
+# maps the windows of every later one; with DROP -1 it drops them all, and
+# RELEASE seconds after the first one (if given) maps the window of the
+# last one after all, as one that keeps a new window back for a while does.
+#   python3 -c HOLDING_WINDOW_MANAGER DROP [RELEASE]
+HOLDING_WINDOW_MANAGER = r"""
+import ctypes, sys, time
 x11 = ctypes.CDLL("libX11.so.6")
 x11.XOpenDisplay.restype = ctypes.c_void_p
 x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
 x11.XDefaultRootWindow.restype = ctypes.c_ulong
 x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
 x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+x11.XPending.argtypes = [ctypes.c_void_p]
 x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
 x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
@@ -1308,26 +1312,37 @@ class Event(ctypes.Union):
     _fields_ = [("xmaprequest", MapRequest), ("pad", ctypes.c_long * 24)]
 
 
+drop = int(sys.argv[1])
+release = float(sys.argv[2]) if len(sys.argv) > 2 else None
 dpy = x11.XOpenDisplay(None)
 x11.XSelectInput(dpy, x11.XDefaultRootWindow(dpy), 0x100000)  # SubstructureRedirectMask
 x11.XSync(dpy, 0)
 print("ready", flush=True)
-seen, e = 0, Event()
+seen, last, first_at, e = 0, None, None, Event()
 while True:
-    x11.XNextEvent(dpy, ctypes.byref(e))
-    if e.xmaprequest.type == 20:  # MapRequest
-        seen += 1
-        if seen > 1:
-            x11.XMapWindow(dpy, e.xmaprequest.window)
-            x11.XSync(dpy, 0)
-        print("map request %d" % seen, flush=True)
+    while x11.XPending(dpy):
+        x11.XNextEvent(dpy, ctypes.byref(e))
+        if e.xmaprequest.type == 20:  # MapRequest
+            seen += 1
+            last = e.xmaprequest.window
+            first_at = first_at or time.monotonic()
+            if 0 <= drop < seen:
+                x11.XMapWindow(dpy, last)
+                x11.XSync(dpy, 0)
+            print("map request %d" % seen, flush=True)
+    if release is not None and last is not None and time.monotonic() - first_at >= release:
+        x11.XMapWindow(dpy, last)
+        x11.XSync(dpy, 0)
+        print("released", flush=True)
+        release = None
+    time.sleep(0.01)
 """
 
 
-def dropped_map_request(t):
-    """A window manager drops the program's first request to map its window:
-    the program asks again, its window shows, and a close ends it with
-    status 0."""
+def held_map_requests(t, drop, release, body):
+    """Runs cubenet under HOLDING_WINDOW_MANAGER DROP RELEASE in a fresh Xvfb;
+    body(env, display, app, wm) drives it, and then it must end with status
+    0 and write nothing on standard error."""
     log = tempfile.TemporaryFile()
     xvfb, display = start_xvfb("1024x768", log)
     env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
@@ -1340,7 +1355,8 @@ def dropped_map_request(t):
             if time.monotonic() > deadline:
                 raise Failure("Xvfb on %s does not answer" % display)
             time.sleep(0.05)
-        wm = subprocess.Popen([sys.executable, "-c", DROPPING_WINDOW_MANAGER], env=env,
+        wm = subprocess.Popen([sys.executable, "-c", HOLDING_WINDOW_MANAGER, str(drop)] +
+                              ([] if release is None else [str(release)]), env=env,
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
         if not select.select([wm.stdout], [], [], 2 * WAIT)[0] or \
                 wm.stdout.readline() != b"ready\n":
@@ -1348,24 +1364,7 @@ def dropped_map_request(t):
         err = tempfile.TemporaryFile()
         app = subprocess.Popen([t.binary], env=env, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=err)
-        window = None
-        deadline = time.monotonic() + 2 * WAIT
-        while window is None:
-            if app.poll() is not None:
-                err.seek(0)
-                raise Failure("cubenet exited with %d: %s" % (
-                    app.returncode, err.read().decode(errors="replace")))
-            if time.monotonic() > deadline:
-                raise Failure("no window of cubenet appeared in %g s after the window manager "
-                              "dropped its map request" % (2 * WAIT))
-            for wid in run_tool(["xdotool", "search", "--pid", app.pid], env=env,
-                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.split():
-                if b"IsViewable" in run_tool(["xwininfo", "-id", wid.decode()], env=env,
-                                             stdout=subprocess.PIPE,
-                                             stderr=subprocess.DEVNULL).stdout:
-                    window = int(wid)
-            time.sleep(0.05)
-        send_close(display, window)
+        body(env, display, app, wm, err)
         try:
             code = app.wait(2 * WAIT)
         except subprocess.TimeoutExpired:
@@ -1382,6 +1381,84 @@ def dropped_map_request(t):
         if wm is not None:
             stop(wm, "kill")
         stop(xvfb)
+
+
+def program_windows(env, app, viewable):
+    """The program's windows, or only those the server shows."""
+    found = []
+    for wid in run_tool(["xdotool", "search", "--pid", app.pid], env=env,
+                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.split():
+        if not viewable or b"IsViewable" in run_tool(
+                ["xwininfo", "-id", wid.decode()], env=env, stdout=subprocess.PIPE,
+                stderr=subprocess.DEVNULL).stdout:
+            found.append(int(wid))
+    return found
+
+
+def wait_viewable(env, app, err, why, within):
+    deadline = time.monotonic() + within
+    while True:
+        if app.poll() is not None:
+            err.seek(0)
+            raise Failure("cubenet exited with %d: %s" % (
+                app.returncode, err.read().decode(errors="replace")))
+        shown = program_windows(env, app, viewable=True)
+        if shown:
+            return shown[0]
+        if time.monotonic() > deadline:
+            raise Failure("no window of cubenet appeared in %g s %s" % (within, why))
+        time.sleep(0.05)
+
+
+def dropped_map_request(t):
+    """A window manager drops the program's first request to map its window:
+    the program asks again, its window shows, and a close ends it with
+    status 0."""
+    def body(env, display, app, wm, err):
+        window = wait_viewable(env, app, err, "after the window manager dropped its map "
+                               "request", 2 * WAIT)
+        send_close(display, window)
+
+    held_map_requests(t, 1, None, body)
+
+
+def withheld_map(t):
+    """A window manager keeps the window from being mapped for longer than
+    the program asks: the program goes on to its events all the same. A
+    close ends it with status 0 while the window is still unmapped; once the
+    window manager maps it at last, it shows the first problem, pixel-exact,
+    and a close ends it with status 0."""
+    def held(env, display, app, wm, err):
+        # Past the seconds in which the program asks again.
+        time.sleep(7)
+        if app.poll() is not None:
+            err.seek(0)
+            raise Failure("cubenet exited with %d while its window was held back: %s" % (
+                app.returncode, err.read().decode(errors="replace")))
+        windows = program_windows(env, app, viewable=False)
+        if not windows or program_windows(env, app, viewable=True):
+            raise Failure("expected one unmapped window of cubenet, found %s" % windows)
+        send_close(display, windows[0])
+
+    held_map_requests(t, -1, None, held)
+
+    def released(env, display, app, wm, err):
+        window = wait_viewable(env, app, err, "after the window manager mapped it at last",
+                               15 + 2 * WAIT)
+        nets = t.ref.nets()
+        deadline = time.monotonic() + WAIT
+        while True:
+            shot = Shot(run_tool(["xwd", "-silent", "-id", str(window)], env=env,
+                                 stdout=subprocess.PIPE, check=True).stdout)
+            shown = surface_at(shot, (0, 0), t.ref.palette)
+            if shown in nets.values():
+                break
+            if time.monotonic() > deadline:
+                t.mismatch_at(shown, nets[1], "the first problem, in a window mapped late")
+            time.sleep(0.05)
+        send_close(display, window)
+
+    held_map_requests(t, -1, 8, released)
 
 
 # Keyboard play and full screen.
@@ -1788,6 +1865,7 @@ CASES = {
     "full_screen": full_screen,
     "close_right_after_start": close_right_after_start,
     "dropped_map_request": dropped_map_request,
+    "withheld_map": withheld_map,
     "wayland": wayland,
     "window_title": window_title,
     "command_line": command_line,

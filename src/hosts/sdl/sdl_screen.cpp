@@ -198,8 +198,7 @@ void SdlScreen::OpenWindow() {
   // The framebuffer is made before the window shows: where there is none,
   // the program ends before anything appears rather than run unseen.
   if (SDL_GetWindowSurface(window_) == nullptr) throw SdlFailure("cannot draw in the window");
-  MapWindow(window_);
-  SDL_ShowWindow(window_);
+  if (MapWindow(window_)) SDL_ShowWindow(window_);
   Present();
 }
 

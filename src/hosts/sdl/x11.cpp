@@ -149,8 +149,10 @@ bool ReadFrameExtents(const Xlib& x, Display* display, Window window, Atom prope
 // frame unknown.
 constexpr Uint64 kFrameAnswerMs = 500;
 constexpr Uint64 kFrameAskAgainMs = 100;
-// How often a map request that has not been answered is made again.
+// How often a map request that has not been answered is made again, and
+// for how long.
 constexpr Uint64 kMapAskAgainMs = 1000;
+constexpr Uint64 kMapWaitMs = 5000;
 
 }  // namespace
 
@@ -202,17 +204,19 @@ bool AskFrameExtents(SDL_Window* window, FrameExtents& extents) {
   }
 }
 
-void MapWindow(SDL_Window* window) {
+bool MapWindow(SDL_Window* window) {
   Display* display = nullptr;
   Window xwindow = 0;
-  if (!X11Window(window, display, xwindow)) return;
+  if (!X11Window(window, display, xwindow)) return true;
   const Xlib& x = *LoadXlib();
+  const Uint64 start = SDL_GetTicks64();
   Uint64 asked = 0;
   for (;;) {
     XWindowAttributes attributes{};
-    if (x.GetWindowAttributes(display, xwindow, &attributes) == 0) return;
-    if (attributes.map_state != IsUnmapped) return;
+    if (x.GetWindowAttributes(display, xwindow, &attributes) == 0) return true;
+    if (attributes.map_state != IsUnmapped) return true;
     const Uint64 now = SDL_GetTicks64();
+    if (now - start >= kMapWaitMs) return false;
     if (asked == 0 || now - asked >= kMapAskAgainMs) {
       x.MapRaised(display, xwindow);
       x.Flush(display);
@@ -245,7 +249,7 @@ bool AskFrameExtents(SDL_Window*, FrameExtents& extents) {
   extents = {};
   return false;
 }
-void MapWindow(SDL_Window*) {}
+bool MapWindow(SDL_Window*) { return true; }
 void SetTitleAndIconName(SDL_Window*, const char*) {}
 
 #endif

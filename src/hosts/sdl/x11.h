@@ -27,14 +27,18 @@ struct FrameExtents {
 // does not answer. With no window manager the frame is none, and true.
 bool AskFrameExtents(SDL_Window* window, FrameExtents& extents);
 
-// Maps the window and returns once the server has it mapped; the map
+// Maps the window and returns true once the server has it mapped; the map
 // request is made again now and then while it is not. SDL, showing a
 // window, asks once and then waits without end for the server to say it is
 // mapped: a window manager that drops the request (one still starting, in
 // the same breath as the program, can) would leave the program waiting
 // unseen for good. Called before SDL_ShowWindow, which then finds the
-// window mapped and does not wait.
-void MapWindow(SDL_Window* window);
+// window mapped and does not wait. False when the window is still unmapped
+// after some seconds (a window manager that holds it back): the last
+// request stands, the program goes on to its events without SDL_ShowWindow,
+// and SDL takes the window as shown when the window manager maps it. True
+// on other video drivers.
+bool MapWindow(SDL_Window* window);
 
 // Writes the window's title and icon name in every form that window
 // managers read: UTF-8 in _NET_WM_NAME and _NET_WM_ICON_NAME, and UTF-8 too
