@@ -1590,6 +1590,141 @@ def full_screen(t):
         s.expect("a click in the window again")
 
 
+def ask_window_state(display, window, action, *states):
+    """What the desktop's own full-screen or maximize command sends: a
+    _NET_WM_STATE client message to the root window for `window`, action 0
+    remove, 1 add, 2 toggle, of the states named (_NET_WM_STATE_ left off)."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        raise Failure("cannot open display %s" % display)
+    event = ClientEvent()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = window
+    event.xclient.message_type = x11.XInternAtom(dpy, b"_NET_WM_STATE", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = action
+    for i, name in enumerate(states):
+        event.xclient.data[1 + i] = x11.XInternAtom(dpy, b"_NET_WM_STATE_" + name.encode(), 0)
+    event.xclient.data[3] = 2  # from a pager or the desktop, not the program
+    substructure = (1 << 19) | (1 << 20)  # SubstructureNotifyMask | SubstructureRedirectMask
+    if not x11.XSendEvent(dpy, x11.XDefaultRootWindow(dpy), 0, substructure,
+                          ctypes.byref(event)):
+        raise Failure("XSendEvent failed")
+    x11.XFlush(dpy)
+    x11.XCloseDisplay(dpy)
+
+
+def window_place(s):
+    """The window's place and size: x, y, width, height."""
+    out = s.xdotool("getwindowgeometry", "--shell", s.window)
+    v = dict(line.split("=", 1) for line in out.split())
+    return int(v["X"]), int(v["Y"]), int(v["WIDTH"]), int(v["HEIGHT"])
+
+
+def wait_place(s, place, what):
+    """Waits until the window is at `place` (x, y, w, h; None for any x, y)
+    and settled there."""
+    deadline = time.monotonic() + WAIT
+    while True:
+        now = window_place(s)
+        if now[2:] == place[2:] and (place[0] is None or now[:2] == place[:2]):
+            time.sleep(0.2)
+            if window_place(s) == now:
+                s.last = None
+                return now
+        if time.monotonic() > deadline:
+            said = "%s: the window is at %s, not %s" % (what, now, place)
+            raise Failure(said + s.stalled(said))
+        time.sleep(0.05)
+
+
+FULL_1400x900 = (0, 0, 1400, 900)
+
+
+def full_screen_with_the_desktop(t):
+    """F11 toggles the full screen that the window has, whoever set it: it
+    leaves one that the desktop made and enters again after the desktop
+    left it, puts a maximized window back maximized, and two quick presses
+    come back to the window."""
+    def made_by_desktop(s, before):
+        ask_window_state(s.display, s.window, 1, "FULLSCREEN")
+        wait_place(s, FULL_1400x900, "the desktop made it full screen")
+        s.expect("full screen made by the desktop")
+        s.keys("F11")
+        wait_place(s, before, "F11 after the desktop's full screen")
+
+    def left_by_desktop(s, before):
+        s.keys("F11")
+        wait_place(s, FULL_1400x900, "F11")
+        ask_window_state(s.display, s.window, 0, "FULLSCREEN")
+        wait_place(s, before, "the desktop left full screen")
+        s.keys("F11")
+        wait_place(s, FULL_1400x900, "F11 after the desktop left full screen")
+        s.expect("full screen again by one F11")
+        s.keys("F11")
+        wait_place(s, before, "F11 again")
+
+    def maximized(s, before):
+        ask_window_state(s.display, s.window, 1, "MAXIMIZED_VERT", "MAXIMIZED_HORZ")
+        deadline = time.monotonic() + WAIT
+        while window_place(s) == before:
+            if time.monotonic() > deadline:
+                raise Failure("the window did not maximize")
+            time.sleep(0.05)
+        big = wait_place(s, (None, None) + window_place(s)[2:], "maximized")
+        s.keys("F11")
+        wait_place(s, FULL_1400x900, "F11 on the maximized window")
+        s.keys("F11")
+        wait_place(s, big, "F11 again: maximized as before")
+
+    def twice_quickly(s, before):
+        s.xdotool("key", "--delay", "10", "F11", "F11")
+        time.sleep(1)
+        wait_place(s, before, "F11 pressed twice quickly")
+
+    for how in (made_by_desktop, left_by_desktop, maximized, twice_quickly):
+        with t.session("1400x900", wm=True) as s:
+            s.start()
+            before = wait_place(s, (None, None) + window_place(s)[2:], "the first window")
+            how(s, before)
+            s.expect("back in the window after: %s" % how.__name__)
+            s.click_marker(4)
+            s.expect("a click in the window after: %s" % how.__name__)
+
+
+def full_screen_without_window_manager(t):
+    """With no window manager F11 makes the window cover the screen itself,
+    the picture whole at the largest scale; F11 again puts it back."""
+    with t.session("1400x900") as s:
+        s.start()
+        before = window_place(s)
+        s.keys("Tab")
+        s.keys("F11")
+        wait_place(s, FULL_1400x900, "F11 without a window manager")
+        shot = s.expect("full screen without a window manager, the outline on edge 8")
+        if shot.layout() != (2, 60, 50):
+            raise Failure("full screen at scale %d, origin %d,%d, not 2 at 60,50" % shot.layout())
+        s.click_marker(7)
+        s.expect("a click in full screen without a window manager")
+        s.keys("F11")
+        wait_place(s, before, "F11 again without a window manager")
+        s.expect("back in the window without a window manager")
+        s.click_marker(7)
+        s.expect("a click in the window again")
+
+
 def start_weston(env, screen):
     """Weston with its X11 backend, one output filling the X screen; its
     Wayland socket in a runtime folder of its own. Returns (process, X
@@ -1863,6 +1998,8 @@ CASES = {
     "outline_scale_1": lambda t: outline_every_target(t, "1024x768"),
     "outline_scale_2": lambda t: outline_every_target(t, "1400x900"),
     "full_screen": full_screen,
+    "full_screen_with_the_desktop": full_screen_with_the_desktop,
+    "full_screen_without_window_manager": full_screen_without_window_manager,
     "close_right_after_start": close_right_after_start,
     "dropped_map_request": dropped_map_request,
     "withheld_map": withheld_map,

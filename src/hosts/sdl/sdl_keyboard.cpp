@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "hosts/sdl/sdl_screen.h"
+#include "hosts/sdl/x11.h"
 
 namespace cubenet {
 
@@ -78,9 +79,38 @@ PixelRect SdlScreen::DrawOutline(SDL_Surface* ws) const {
 void SdlScreen::ToggleFullScreen() {
   // The desktop's own resolution: no change of video mode. The window
   // manager puts the window back as it was on the way out.
+  switch (ToggleFullScreenByWindowManager(window_)) {
+    case FullScreenRequest::kSent:
+      return;
+    case FullScreenRequest::kNoWindowManager:
+      ToggleOwnFullScreen();
+      return;
+    case FullScreenRequest::kNotHere:
+      break;
+  }
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
                     SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlScreen::ToggleOwnFullScreen() {
+  if (own_full_screen_from_) {
+    const WindowPlace& p = *own_full_screen_from_;
+    SDL_SetWindowSize(window_, p.w, p.h);
+    SDL_SetWindowPosition(window_, p.x, p.y);
+    own_full_screen_from_.reset();
+    return;
+  }
+  SDL_Rect screen{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayBounds(display, &screen) != 0) return;
+  WindowPlace from{};
+  SDL_GetWindowPosition(window_, &from.x, &from.y);
+  SDL_GetWindowSize(window_, &from.w, &from.h);
+  own_full_screen_from_ = from;
+  SDL_SetWindowPosition(window_, screen.x, screen.y);
+  SDL_SetWindowSize(window_, screen.w, screen.h);
+  SDL_RaiseWindow(window_);
 }
 
 }  // namespace cubenet

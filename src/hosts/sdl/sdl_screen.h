@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "hosts/focus.h"
@@ -54,6 +55,9 @@ class SdlScreen final : public Screen {
   // returns the window rectangle it covers (empty when hidden).
   PixelRect DrawOutline(SDL_Surface* ws) const;
   void ToggleFullScreen();
+  // Full screen where no window manager runs: the window itself moved and
+  // sized to cover the screen, and back.
+  void ToggleOwnFullScreen();
 
   SDL_Window* window_ = nullptr;
   int scale_ = 1;
@@ -68,6 +72,11 @@ class SdlScreen final : public Screen {
   // The focus, the clicks its keys queue, and where the outline was.
   KeyboardInput keys_;
   bool pausing_ = false;
+  // Where the window was before ToggleOwnFullScreen covered the screen.
+  struct WindowPlace {
+    int x, y, w, h;
+  };
+  std::optional<WindowPlace> own_full_screen_from_;
 #if CUBENET_TIMESTAMPS
   long long last_present_ns_ = 0;
   bool frame_stamped_ = false;

@@ -145,6 +145,15 @@ bool ReadFrameExtents(const Xlib& x, Display* display, Window window, Atom prope
   return found;
 }
 
+// Whether a window manager runs: the client that redirects the root
+// window's children. False when that cannot be read.
+bool WindowManagerRuns(const Xlib& x, Display* display, Window root, bool& runs) {
+  XWindowAttributes root_attributes{};
+  if (x.GetWindowAttributes(display, root, &root_attributes) == 0) return false;
+  runs = (root_attributes.all_event_masks & SubstructureRedirectMask) != 0;
+  return true;
+}
+
 // How long the window manager may take to answer; a slower one leaves the
 // frame unknown.
 constexpr Uint64 kFrameAnswerMs = 500;
@@ -173,11 +182,10 @@ bool AskFrameExtents(SDL_Window* window, FrameExtents& extents) {
   if (!X11Window(window, display, xwindow)) return false;
   const Xlib& x = *LoadXlib();
   const Window root = x.DefaultRoot(display);
-  // A window manager is the client that redirects the root window's
-  // children; without one no frame is drawn.
-  XWindowAttributes root_attributes{};
-  if (x.GetWindowAttributes(display, root, &root_attributes) == 0) return false;
-  if ((root_attributes.all_event_masks & SubstructureRedirectMask) == 0) return true;
+  // Without a window manager no frame is drawn.
+  bool runs = false;
+  if (!WindowManagerRuns(x, display, root, runs)) return false;
+  if (!runs) return true;
 
   const Atom request = x.InternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
   const Atom property = x.InternAtom(display, "_NET_FRAME_EXTENTS", False);
@@ -226,6 +234,36 @@ bool MapWindow(SDL_Window* window) {
   }
 }
 
+FullScreenRequest ToggleFullScreenByWindowManager(SDL_Window* window) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!X11Window(window, display, xwindow)) return FullScreenRequest::kNotHere;
+  const Xlib& x = *LoadXlib();
+  const Window root = x.DefaultRoot(display);
+  bool runs = false;
+  if (!WindowManagerRuns(x, display, root, runs)) return FullScreenRequest::kNotHere;
+  if (!runs) return FullScreenRequest::kNoWindowManager;
+  const Atom state = x.InternAtom(display, "_NET_WM_STATE", False);
+  const Atom full = x.InternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+  if (!Supported(x, display, root, state) || !Supported(x, display, root, full)) {
+    return FullScreenRequest::kNotHere;
+  }
+  constexpr long kToggle = 2;       // _NET_WM_STATE_TOGGLE
+  constexpr long kApplication = 1;  // the request comes from the program itself
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = xwindow;
+  e.xclient.message_type = state;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = kToggle;
+  e.xclient.data.l[1] = static_cast<long>(full);
+  e.xclient.data.l[2] = 0;
+  e.xclient.data.l[3] = kApplication;
+  x.SendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  x.Flush(display);
+  return FullScreenRequest::kSent;
+}
+
 void SetTitleAndIconName(SDL_Window* window, const char* utf8) {
   Display* display = nullptr;
   Window xwindow = 0;
@@ -250,6 +288,9 @@ bool AskFrameExtents(SDL_Window*, FrameExtents& extents) {
   return false;
 }
 bool MapWindow(SDL_Window*) { return true; }
+FullScreenRequest ToggleFullScreenByWindowManager(SDL_Window*) {
+  return FullScreenRequest::kNotHere;
+}
 void SetTitleAndIconName(SDL_Window*, const char*) {}
 
 #endif

@@ -40,6 +40,27 @@ bool AskFrameExtents(SDL_Window* window, FrameExtents& extents);
 // on other video drivers.
 bool MapWindow(SDL_Window* window);
 
+// How F11 goes on X11, as ToggleFullScreenByWindowManager found it.
+enum class FullScreenRequest {
+  // The window manager was asked to toggle the window's full screen state.
+  kSent,
+  // No window manager runs: the host covers the screen with the window itself.
+  kNoWindowManager,
+  // Not an X11 window, or a window manager that does not name
+  // _NET_WM_STATE_FULLSCREEN: SDL's own full screen is left to do it.
+  kNotHere,
+};
+
+// Asks the window manager to toggle full screen (_NET_WM_STATE_TOGGLE of
+// _NET_WM_STATE_FULLSCREEN). The window manager toggles the state it has,
+// whoever set it: F11 also leaves a full screen that the desktop's own
+// shortcut or menu made, and a press coming before the last one was carried
+// out toggles back. SDL's note of its full screen is not used: SDL does not
+// follow a change that the window manager makes itself, takes a window's
+// maximized state away on the way to full screen, and, with no window
+// manager, takes the window as the screen's size though it stays as it was.
+FullScreenRequest ToggleFullScreenByWindowManager(SDL_Window* window);
+
 // Writes the window's title and icon name in every form that window
 // managers read: UTF-8 in _NET_WM_NAME and _NET_WM_ICON_NAME, and UTF-8 too
 // in WM_NAME and WM_ICON_NAME, whatever the locale.
