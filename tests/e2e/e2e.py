@@ -1524,6 +1524,25 @@ def keyboard_end(t):
         s.wait_exit("Return on End")
 
 
+def keypad_arrows(t):
+    """The keypad's arrows move the focus while Num Lock is off, as the
+    arrow keys do; with Num Lock on its 4, 6, 8 and 2 are digits and do
+    nothing."""
+    with t.session() as s:
+        s.start()
+        s.keys("Tab")
+        for key, arrow in (("KP_Left", "Left"), ("KP_Down", "Down"), ("KP_Right", "Right"),
+                           ("KP_Up", "Up")):
+            s.keys(key)
+            s.focus.key(arrow)
+            s.expect("the outline on %s after %s" % (s.focus.at, key))
+        s.keys("Num_Lock", "KP_4", "KP_2", "KP_6", "KP_8")
+        s.expect("Num Lock on: the keypad's digits move nothing")
+        s.keys("Num_Lock", "KP_Down")
+        s.focus.key("Down")
+        s.expect("Num Lock off again: the outline on %s" % s.focus.at)
+
+
 def outline_every_target(t, screen):
     """At the window's scale, the outline on each target in turn by Tab:
     the old one repaired at each step; a click then takes it away."""
@@ -1995,6 +2014,7 @@ CASES = {
     "keyboard_right_answer": keyboard_right_answer,
     "keyboard_wrong_answer": keyboard_wrong_answer,
     "keyboard_end": keyboard_end,
+    "keypad_arrows": keypad_arrows,
     "outline_scale_1": lambda t: outline_every_target(t, "1024x768"),
     "outline_scale_2": lambda t: outline_every_target(t, "1400x900"),
     "full_screen": full_screen,

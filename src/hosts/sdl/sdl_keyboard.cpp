@@ -13,10 +13,31 @@ namespace cubenet {
 namespace {
 
 // The focus key of a key press; false for every other key. Keys held with
-// Ctrl, Alt or the logo key belong to the desktop.
+// Ctrl, Alt or the logo key belong to the desktop. The keypad's 4, 6, 8 and
+// 2 are its arrows while Num Lock is off, as the desktop reads them (SDL
+// names the key, not what it means then).
 bool FocusKeyOf(const SDL_Keysym& k, FocusKey& out) {
   if ((k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return false;
-  switch (k.sym) {
+  SDL_Keycode sym = k.sym;
+  if ((k.mod & KMOD_NUM) == 0) {
+    switch (sym) {
+      case SDLK_KP_4:
+        sym = SDLK_LEFT;
+        break;
+      case SDLK_KP_6:
+        sym = SDLK_RIGHT;
+        break;
+      case SDLK_KP_8:
+        sym = SDLK_UP;
+        break;
+      case SDLK_KP_2:
+        sym = SDLK_DOWN;
+        break;
+      default:
+        break;
+    }
+  }
+  switch (sym) {
     case SDLK_TAB:
       out = (k.mod & KMOD_SHIFT) != 0 ? FocusKey::kPrevious : FocusKey::kNext;
       return true;
