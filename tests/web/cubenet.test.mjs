@@ -19,7 +19,7 @@ import {fileURLToPath} from 'node:url';
 import {chromium} from 'playwright-core';
 import {serve} from './serve.mjs';
 import {Reference} from './support/reference.mjs';
-import {Failure, Session} from './support/session.mjs';
+import {Failure, Session, placement} from './support/session.mjs';
 import {ACTIVATE_KEYS, FOCUS_ORDER} from './support/focus.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -237,6 +237,94 @@ describe('the puzzle in Chromium', {concurrency: parallel, timeout: 120000}, () 
     }
     await s.clickMarker(1);
     await s.expect('edge 1 cut in the resized page');
+  }));
+
+  // Touches as a tablet sends them: `points` are the fingers on the screen
+  // after the change, at surface pixels or at CSS pixels ({x, y}).
+  function fingers(s) {
+    const cdp = s.context.newCDPSession(s.page);
+    const css = (p) => {
+      if (!Array.isArray(p)) return p;
+      const {s: scale, ox, oy} = s.layout();
+      return {x: (ox + p[0] * scale + (scale >> 1) + 0.5) / s.ratio,
+              y: (oy + p[1] * scale + (scale >> 1) + 0.5) / s.ratio};
+    };
+    return async (type, points) => (await cdp).send('Input.dispatchTouchEvent', {
+      type, touchPoints: points.map(([id, p]) => ({id, ...css(p)})),
+    });
+  }
+
+  test('two fingers: one press at a time, and a tap while another finger stays down', {timeout: CASE_TIMEOUT},
+       () => play('two_fingers', {touch: true}, async (s) => {
+    await s.start();
+    const touch = fingers(s);
+    const bar = {x: 4, y: 4};  // the black bar above the picture
+    // A second finger on edge 6 during a press on edge 5 is ignored; the
+    // first one's release is the click.
+    await touch('touchStart', [[1, ref.markers[5]]]);
+    await touch('touchStart', [[1, ref.markers[5]], [2, ref.markers[6]]]);
+    await touch('touchEnd', [[2, ref.markers[6]]]);
+    await touch('touchEnd', [[1, ref.markers[5]]]);
+    s.steps.push(`click:${ref.markers[5]}`);
+    await s.expect('edge 5 cut, the second finger ignored');
+    // A finger that lands during a press and stays down after it holds
+    // nothing: taps with another finger go on counting.
+    await touch('touchStart', [[3, ref.markers[7]]]);
+    await touch('touchStart', [[3, ref.markers[7]], [4, bar]]);
+    await touch('touchEnd', [[3, ref.markers[7]]]);
+    s.steps.push(`click:${ref.markers[7]}`);
+    for (const [id, edge] of [[5, 9], [6, 2]]) {
+      await touch('touchStart', [[4, bar], [id, ref.markers[edge]]]);
+      await touch('touchEnd', [[id, ref.markers[edge]]]);
+      s.steps.push(`click:${ref.markers[edge]}`);
+    }
+    await touch('touchEnd', [[4, bar]]);
+    await s.expect('edges 7, 9 and 2 cut while a finger stayed on the bar');
+  }));
+
+  test('a click at once in a new size, before the page has had its resize event', {timeout: CASE_TIMEOUT},
+       () => play('click_resizing', {viewport: {width: 2000, height: 1300}}, async (s) => {
+    await s.start();
+    const cdp = await s.context.newCDPSession(s.page);
+    // Where each release lands: the browser may still take it in the old
+    // size, or in the new one before the page's resize event.
+    await s.page.evaluate(() => {
+      window.releases = [];
+      window.addEventListener('pointerup', (e) => {
+        window.releases.push([e.clientX, e.clientY, innerWidth, innerHeight]);
+      }, true);
+    });
+    const sizes = [[1, 1400, 900], [5, 700, 450], [9, 1300, 1250], [3, 900, 1400]];
+    for (const [edge, width, height] of [...sizes, ...sizes]) {
+      s.viewport = {width, height};
+      const {s: scale, ox, oy} = s.layout();
+      const [mx, my] = ref.markers[edge];
+      const x = ox + mx * scale + (scale >> 1) + 0.5, y = oy + my * scale + (scale >> 1) + 0.5;
+      // The new size and the click in it reach the page together.
+      await Promise.all([
+        cdp.send('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: 1, mobile: false}),
+        cdp.send('Input.dispatchMouseEvent', {type: 'mousePressed', x, y, button: 'left', clickCount: 1}),
+        cdp.send('Input.dispatchMouseEvent', {type: 'mouseReleased', x, y, button: 'left', clickCount: 1}),
+      ]);
+      const [cx, cy, w, h] = await s.page.evaluate(() => window.releases.pop());
+      const at = placement(w, h);
+      const point = [Math.floor((Math.floor(cx) - at.ox) / at.s), Math.floor((Math.floor(cy) - at.oy) / at.s)];
+      if (point.every((v, i) => v >= 0 && v < [640, 400][i])) s.steps.push(`click:${point}`);
+      await s.expect(`a click at ${point} as the page became ${width}x${height}, taken in at ${w}x${h}`);
+    }
+  }));
+
+  test('the keys after a click on the picture go to it, not to the button clicked before',
+       {timeout: CASE_TIMEOUT}, () => play('keys_after_button', {viewport: {width: 1400, height: 900}}, async (s) => {
+    await s.start();
+    const full = () => s.page.evaluate(() => !!document.fullscreenElement);
+    await s.page.click('#fullscreen');
+    await s.page.waitForFunction(() => !!document.fullscreenElement, null, {timeout: 5000});
+    await s.clickMarker(4);
+    await s.keys(['ArrowDown', 'Space']);  // shows the focus on edge 8, cuts it
+    await s.expect('edge 4 cut by a click, then edge 8 by keys');
+    if (!(await full())) throw new Failure('Space left full screen: it went to the full-screen button');
+    await s.expectOutline('the outline on edge 8');
   }));
 
   // Keyboard play and full screen.

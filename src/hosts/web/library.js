@@ -53,6 +53,8 @@ mergeInto(LibraryManager.library, {
     focusLast: 13,
     // A Tab went to the browser, which moves the page's focus.
     tabbed: false,
+    // The pointerId of the press that the program holds as the button.
+    pointer: null,
 
     onKey: function (e) {
       var H = CubenetHost;
@@ -100,6 +102,10 @@ mergeInto(LibraryManager.library, {
     // canvas's device pixels per CSS pixel.
     pushPointer: function (kind, e) {
       var H = CubenetHost;
+      // The page may have been laid out for a new size whose resize event
+      // has not come yet: the position is taken in that layout, so the
+      // program places the surface for it first.
+      if (!H.canvas.hidden) H.pushViewport();
       var r = H.canvas.getBoundingClientRect();
       var kx = r.width > 0 ? H.width / r.width : 1;
       var ky = r.height > 0 ? H.height / r.height : 1;
@@ -137,30 +143,42 @@ mergeInto(LibraryManager.library, {
       CubenetHost.listening = true;
       var H = CubenetHost;
       var target = document.documentElement;
-      // The primary pointer only (the first finger, the mouse, the pen), and
-      // of a mouse only the main button.
+      // One pointer at a time is the button: a finger, the mouse's main
+      // button or a pen that goes down while none is held (a finger that
+      // stays on the screen from before holds nothing), or the primary one
+      // of its kind; other fingers meanwhile are ignored.
       target.addEventListener('pointerdown', function (e) {
         H.tabbed = false;
-        if (!e.isPrimary || e.button !== 0 || !H.canvas || H.canvas.hidden) return;
+        if (e.button !== 0 || !H.canvas || H.canvas.hidden) return;
+        if (!e.isPrimary && H.pointer !== null) return;
         // The page's own buttons take their clicks.
         if (e.target.closest && e.target.closest('button')) return;
+        // The default action, which would move the page's focus, is
+        // prevented: the keys go to the canvas after a click on it, not to
+        // a button of the page clicked before.
         e.preventDefault();
+        if (document.activeElement !== H.canvas) H.canvas.focus({preventScroll: true});
         try {
           target.setPointerCapture(e.pointerId);
         } catch (ignored) {
         }
+        H.pointer = e.pointerId;
         H.pushPointer(H.DOWN, e);
       });
       target.addEventListener('pointermove', function (e) {
-        if (e.isPrimary) H.pushPointer(H.MOVE, e);
+        if (H.pointer !== null ? e.pointerId === H.pointer : e.isPrimary) H.pushPointer(H.MOVE, e);
       });
       target.addEventListener('pointerup', function (e) {
-        if (e.isPrimary && e.button === 0) H.pushPointer(H.UP, e);
+        if (e.pointerId !== H.pointer) return;
+        H.pointer = null;
+        H.pushPointer(H.UP, e);
       });
       // A touch that the browser takes over is no click: its release lies
       // off the surface.
       target.addEventListener('pointercancel', function (e) {
-        if (e.isPrimary) H.push(H.UP, -1, -1);
+        if (e.pointerId !== H.pointer) return;
+        H.pointer = null;
+        H.push(H.UP, -1, -1);
       });
       target.addEventListener('contextmenu', function (e) {
         e.preventDefault();
@@ -219,6 +237,7 @@ mergeInto(LibraryManager.library, {
     H.placed = false;
     H.pushedWidth = H.pushedHeight = -1;
     H.queue = [];
+    H.pointer = null;
     H.focusShown = false;
     H.canvas.hidden = false;
     H.overlay.hidden = false;
