@@ -511,6 +511,47 @@ describe('the puzzle in Chromium', {concurrency: parallel, timeout: 120000}, () 
     }
   });
 
+  test('two copies of other builds at two paths of one server both play offline', {timeout: CASE_TIMEOUT},
+       async () => {
+    // One school server with the folder at two paths, the second one a
+    // build of its own (another cache version).
+    const docroot = mkdtempSync(join(tmpdir(), 'cubenet-server-'));
+    for (const path of ['class1', 'class2']) cpSync(site, join(docroot, path), {recursive: true});
+    const worker = join(docroot, 'class2', 'sw.js');
+    writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const CACHE = '([^']*)'/, "const CACHE = '$1-other'"));
+    const own = await serve(docroot);
+    try {
+      await play('two_copies', {url: own.url + 'class1/'}, async (s) => {
+        for (const path of ['class1', 'class2']) {
+          await s.page.goto(own.url + path + '/');
+          s.order = [];
+          s.steps = [];
+          await s.start();
+          const ready = await s.page.evaluate(() => Promise.race([
+            navigator.serviceWorker.ready.then(() => true),
+            new Promise((done) => setTimeout(() => done(false), 10000)),
+          ]));
+          if (!ready) throw new Failure(`${path}: no service worker became ready`);
+        }
+        await own.close();
+        await s.context.setOffline(true);
+        for (const path of ['class1', 'class2']) {
+          await s.page.goto(own.url + path + '/').catch((e) => {
+            throw new Failure(`${path} offline, after a visit to both: ${e.message.split('\n')[0]}`);
+          });
+          s.order = [];
+          s.steps = [];
+          await s.start();
+          await s.clickMarker(11);
+          await s.expect(`${path} offline: edge 11 cut`);
+        }
+      });
+    } finally {
+      await own.close();
+      rmSync(docroot, {recursive: true, force: true});
+    }
+  });
+
   test('a new build of the folder reaches the page, and plays offline', {timeout: CASE_TIMEOUT},
        async () => {
     // A copy of the site that is then replaced in place, as a teacher
