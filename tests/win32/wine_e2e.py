@@ -17,12 +17,14 @@ Usage: wine_e2e.py --exe CUBENET.EXE --reference CUBENET_E2E_RENDER
 """
 
 import argparse
+import ctypes
 import os
 import pathlib
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
@@ -253,12 +255,81 @@ def buttons_and_drags(t):
 
 e2e.CASES["buttons_and_drags"] = buttons_and_drags
 
+
+def keep_moving(display, window, spots, stop, moves):
+    """Moves `window` from spot to spot of `spots` in turn, about once a
+    millisecond, until `stop` is set; ends at the first spot. Appends the
+    count of moves to `moves`."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XMoveWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        raise Failure("cannot open display %s" % display)
+    n = 0
+    while not stop.is_set():
+        n += 1
+        x11.XMoveWindow(dpy, window, *spots[n % len(spots)])
+        x11.XSync(dpy, 0)
+        time.sleep(0.001)
+    x11.XMoveWindow(dpy, window, *spots[0])
+    x11.XSync(dpy, 0)
+    x11.XCloseDisplay(dpy)
+    moves.append(n)
+
+
+def drawn_while_uncovered(t):
+    """Windows asks for a repaint of the part of the window that comes back
+    into view (here from off the screen's edge); when it asks while the
+    program draws the next problem, the drawing outside that part must show
+    all the same. The request lands in the drawing only now and then, so
+    the window keeps moving through ten problems."""
+    with t.session() as s:
+        n = s.start()
+
+        def where():
+            out = s.xdotool("getwindowgeometry", "--shell", s.window)
+            v = dict(line.split("=", 1) for line in out.split())
+            return int(v["X"]), int(v["Y"])
+
+        home = where()
+        # Three quarters of the window past the right edge of the screen.
+        screen_w = int(s.xdotool("getdisplaygeometry").split()[0])
+        spots = [home, (screen_w - 160, home[1])]
+        for position in range(2, 12):
+            s.click_cuts(t.ref.answers[n][position % 4])
+            stop, moves = threading.Event(), []
+            mover = threading.Thread(target=keep_moving,
+                                     args=(s.display, s.window, spots, stop, moves))
+            s.submit()
+            mover.start()
+            time.sleep(e2e.PAUSE + 1.0)
+            stop.set()
+            mover.join()
+            if not moves:
+                raise Failure("the window could not be moved")
+            # Back where it was (the window manager places the frame there).
+            deadline = time.monotonic() + e2e.WAIT
+            while where()[0] + s.geometry()[0] > screen_w:
+                if time.monotonic() > deadline:
+                    raise Failure("the window did not come back into view")
+                time.sleep(0.05)
+            n = e2e.identify_nearest(t, s)
+            s.expect("problem No.%d drawn while the window came back into view again and again"
+                     % n)
+
+
+e2e.CASES["drawn_while_uncovered"] = drawn_while_uncovered
+
 CASES = ["first_problem", "toggle_and_back", "wrong_answer", "right_answer", "whole_game",
          "end_mid_problem", "close_while_waiting", "close_in_message_pause",
          "close_in_rings_pause", "scale_1", "scale_2", "scale_3", "resized_window",
          "keyboard_right_answer",
          "keyboard_wrong_answer", "keyboard_end", "outline_scale_1", "outline_scale_2",
-         "full_screen", "buttons_and_drags"]
+         "full_screen", "buttons_and_drags", "drawn_while_uncovered"]
 
 
 def main():

@@ -303,9 +303,12 @@ struct Win32WindowProcedure {
       case WM_ERASEBKGND:
         return 1;  // the margins are painted with the picture
       case WM_PAINT: {
+        // BeginPaint's device context draws only into the part that Windows
+        // asks for (one that came back into view, say): what the program
+        // drew and has not yet presented stays to be presented elsewhere.
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
-        if (dc != nullptr) self->PaintAll(dc);
+        if (dc != nullptr) self->PaintWhole(dc);
         EndPaint(window, &ps);
         return 0;
       }
@@ -513,6 +516,13 @@ void Win32Screen::Present() {
 }
 
 void Win32Screen::PaintAll(void* dc) {
+  surface().TakeDirty();
+  keys_.TakeStale();
+  PaintWhole(dc);
+  whole_window_stale_ = false;
+}
+
+void Win32Screen::PaintWhole(void* dc) {
   const auto hdc = static_cast<HDC>(dc);
   const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   const int right = origin_x_ + kSurfaceWidth * scale_;
@@ -524,11 +534,8 @@ void Win32Screen::PaintAll(void* dc) {
   for (const RECT& m : margins) {
     if (m.right > m.left && m.bottom > m.top) FillRect(hdc, &m, black);
   }
-  surface().TakeDirty();
-  keys_.TakeStale();
   PaintRows(dc, {0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1});
   DrawOutline(dc);
-  whole_window_stale_ = false;
 }
 
 void Win32Screen::PaintRows(void* dc, const PixelRect& r) {

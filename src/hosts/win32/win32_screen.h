@@ -59,7 +59,11 @@ class Win32Screen final : public Screen {
   void PresentIfChanged(bool waiting);
   // Paints the dirty part of the surface, or all of it and the margins.
   void Present();
+  // All of it and the margins, on a device context that reaches the whole
+  // window: nothing is left to present.
   void PaintAll(void* dc);
+  // All of it and the margins, leaving what is to present as it was.
+  void PaintWhole(void* dc);
   void PaintRows(void* dc, const PixelRect& r);
   void Layout(int client_w, int client_h);
   bool PointerOnSurface() const;
