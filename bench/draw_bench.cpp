@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "cube/cube.h"
-#include "program/program.h"
 #include "flow/puzzle.h"
 #include "problems/nets.h"
+#include "program/program.h"
 #include "screen/scaling.h"
 #include "screen/scripted_screen.h"
 

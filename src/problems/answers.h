@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "program/program.h"
 #include "problems/nets.h"
+#include "program/program.h"
 
 namespace cubenet {
 

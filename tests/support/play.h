@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "cube/cube.h"
-#include "program/program.h"
 #include "flow/puzzle.h"
 #include "problems/nets.h"
+#include "program/program.h"
 #include "screen/scripted_screen.h"
 
 namespace cubenet::testing {
