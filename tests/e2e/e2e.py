@@ -278,14 +278,18 @@ class ClientEvent(ctypes.Union):
     _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
-def send_close(display, window):
-    """What a window manager sends when the user closes the window: a
-    WM_DELETE_WINDOW client message."""
+def send_client_message(display, window, message_type, data, to_root=False):
+    """Sends a ClientMessage of `message_type` about `window`, with up to
+    five longs of data (names are interned as atoms): to the window itself,
+    as a window manager does, or to the root window, where the window
+    manager takes it."""
     x11 = ctypes.CDLL("libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
     x11.XInternAtom.restype = ctypes.c_ulong
     x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
     x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                ctypes.c_void_p]
     x11.XFlush.argtypes = [ctypes.c_void_p]
@@ -297,13 +301,37 @@ def send_close(display, window):
     event = ClientEvent()
     event.xclient.type = 33  # ClientMessage
     event.xclient.window = window
-    event.xclient.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+    event.xclient.message_type = x11.XInternAtom(dpy, message_type.encode(), 0)
     event.xclient.format = 32
-    event.xclient.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
-    if not x11.XSendEvent(dpy, window, 0, 0, ctypes.byref(event)):
+    for i, value in enumerate(data):
+        event.xclient.data[i] = (x11.XInternAtom(dpy, value.encode(), 0)
+                                 if isinstance(value, str) else value)
+    if to_root:
+        target = x11.XDefaultRootWindow(dpy)
+        mask = (1 << 19) | (1 << 20)  # SubstructureNotifyMask | SubstructureRedirectMask
+    else:
+        target, mask = window, 0
+    if not x11.XSendEvent(dpy, target, 0, mask, ctypes.byref(event)):
         raise Failure("XSendEvent failed")
     x11.XFlush(dpy)
     x11.XCloseDisplay(dpy)
+
+
+def send_close(display, window):
+    """What a window manager sends when the user closes the window: a
+    WM_DELETE_WINDOW client message."""
+    send_client_message(display, window, "WM_PROTOCOLS", ["WM_DELETE_WINDOW"])
+
+
+def first_viewable(run, ids):
+    """The first of the window ids (as xdotool prints them) that the server
+    shows, or None; run(*args, **kwargs) runs a tool on the display."""
+    for wid in ids:
+        state = run("xwininfo", "-id", wid.decode(), stdout=subprocess.PIPE,
+                    stderr=subprocess.DEVNULL)
+        if b"IsViewable" in state.stdout:
+            return int(wid)
+    return None
 
 
 # Keyboard play, worked out by hand from the layout: the focus order (the
@@ -597,11 +625,9 @@ class Session:
                 raise DisplayLost(what)
             found = self.run("xdotool", "search", "--pid", self.app.pid,
                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.split()
-            for wid in found:
-                state = self.run("xwininfo", "-id", wid.decode(), stdout=subprocess.PIPE,
-                                 stderr=subprocess.DEVNULL)
-                if b"IsViewable" in state.stdout:
-                    return int(wid)
+            window = first_viewable(self.run, found)
+            if window is not None:
+                return window
             time.sleep(0.05)
         raise Failure("no window of cubenet appeared" + self.stalled("no window"))
 
@@ -1242,13 +1268,8 @@ def close_right_after_start(t):
                 window = None
                 deadline = time.monotonic() + 4 * WAIT
                 while window is None and app.poll() is None and time.monotonic() < deadline:
-                    for wid in run_tool(["xdotool", "search", "--pid", app.pid], env=env,
-                                        stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL).stdout.split():
-                        if b"IsViewable" in run_tool(["xwininfo", "-id", wid.decode()], env=env,
-                                                     stdout=subprocess.PIPE,
-                                                     stderr=subprocess.DEVNULL).stdout:
-                            window = int(wid)
+                    shown = program_windows(env, app, viewable=True)
+                    window = shown[0] if shown else None
                     if window is None:
                         time.sleep(0.01)
                 if window is None:
@@ -1385,14 +1406,12 @@ def held_map_requests(t, drop, release, body):
 
 def program_windows(env, app, viewable):
     """The program's windows, or only those the server shows."""
-    found = []
-    for wid in run_tool(["xdotool", "search", "--pid", app.pid], env=env,
-                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.split():
-        if not viewable or b"IsViewable" in run_tool(
-                ["xwininfo", "-id", wid.decode()], env=env, stdout=subprocess.PIPE,
-                stderr=subprocess.DEVNULL).stdout:
-            found.append(int(wid))
-    return found
+    def run(*args, **kwargs):
+        return run_tool(args, env=env, **kwargs)
+
+    ids = run("xdotool", "search", "--pid", app.pid, stdout=subprocess.PIPE,
+              stderr=subprocess.DEVNULL).stdout.split()
+    return [int(wid) for wid in ids if not viewable or first_viewable(run, [wid]) is not None]
 
 
 def wait_viewable(env, app, err, why, within):
@@ -1613,36 +1632,10 @@ def ask_window_state(display, window, action, *states):
     """What the desktop's own full-screen or maximize command sends: a
     _NET_WM_STATE client message to the root window for `window`, action 0
     remove, 1 add, 2 toggle, of the states named (_NET_WM_STATE_ left off)."""
-    x11 = ctypes.CDLL("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XDefaultRootWindow.restype = ctypes.c_ulong
-    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                               ctypes.c_void_p]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-    dpy = x11.XOpenDisplay(display.encode())
-    if not dpy:
-        raise Failure("cannot open display %s" % display)
-    event = ClientEvent()
-    event.xclient.type = 33  # ClientMessage
-    event.xclient.window = window
-    event.xclient.message_type = x11.XInternAtom(dpy, b"_NET_WM_STATE", 0)
-    event.xclient.format = 32
-    event.xclient.data[0] = action
-    for i, name in enumerate(states):
-        event.xclient.data[1 + i] = x11.XInternAtom(dpy, b"_NET_WM_STATE_" + name.encode(), 0)
-    event.xclient.data[3] = 2  # from a pager or the desktop, not the program
-    substructure = (1 << 19) | (1 << 20)  # SubstructureNotifyMask | SubstructureRedirectMask
-    if not x11.XSendEvent(dpy, x11.XDefaultRootWindow(dpy), 0, substructure,
-                          ctypes.byref(event)):
-        raise Failure("XSendEvent failed")
-    x11.XFlush(dpy)
-    x11.XCloseDisplay(dpy)
+    names = ["_NET_WM_STATE_" + name for name in states]
+    # The source, last: 2, from a pager or the desktop, not the program.
+    data = [action] + names + [0] * (2 - len(names)) + [2]
+    send_client_message(display, window, "_NET_WM_STATE", data, to_root=True)
 
 
 def window_place(s):

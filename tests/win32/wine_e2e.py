@@ -166,11 +166,9 @@ class WineSession(e2e.Session):
                     self.app.returncode, self.display, self.error_output().strip()))
             found = self.run("xdotool", "search", "--name", "^%s$" % TITLE,
                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.split()
-            for wid in found:
-                state = self.run("xwininfo", "-id", wid.decode(), stdout=subprocess.PIPE,
-                                 stderr=subprocess.DEVNULL)
-                if b"IsViewable" in state.stdout:
-                    return int(wid)
+            window = e2e.first_viewable(self.run, found)
+            if window is not None:
+                return window
             time.sleep(0.1)
         raise Failure("no window of cubenet.exe appeared in %g s" % START_WAIT)
 
