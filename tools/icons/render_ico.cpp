@@ -7,13 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <vector>
 
+#include "icons/icon_tool.h"
 #include "icons/png_writer.h"
-#include "screen/icon.h"
 #include "screen/palette.h"
-#include "screen/surface.h"
 
 namespace {
 
@@ -29,16 +27,6 @@ void Put16(Bytes& out, int v) {
 
 void Put32(Bytes& out, long long v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF));
-}
-
-Bytes Indices(int size) {
-  cubenet::Surface surface;
-  cubenet::DrawIcon(surface, size);
-  Bytes pixels;
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) pixels.push_back(static_cast<std::uint8_t>(surface.At(x, y)));
-  }
-  return pixels;
 }
 
 // A 4-bit device-independent bitmap as an icon image: the header (twice the
@@ -92,7 +80,7 @@ int main(int argc, char** argv) {
   try {
     std::vector<Bytes> images;
     for (const int size : kSizes) {
-      const Bytes indices = Indices(size);
+      const Bytes indices = cubenet::IconIndices(size);
       images.push_back(size >= kPngFrom
                            ? cubenet::EncodeIconPng(size, size, indices, cubenet::kPalette)
                            : BitmapImage(size, indices));
@@ -117,10 +105,7 @@ int main(int argc, char** argv) {
       offset += static_cast<long long>(images[static_cast<std::size_t>(i)].size());
     }
     for (const Bytes& image : images) ico.insert(ico.end(), image.begin(), image.end());
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(ico.data()), static_cast<std::streamsize>(ico.size()));
-    out.close();
-    if (!out) {
+    if (!cubenet::WriteFileBytes(argv[1], ico)) {
       std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
       return 1;
     }

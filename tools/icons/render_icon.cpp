@@ -1,15 +1,15 @@
 // Build-time tool: writes the program's icon, drawn by DrawIcon at the given
 // size, as a PNG file for the hicolor icon theme.
 //   cubenet_render_icon SIZE OUT.png
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "icons/icon_tool.h"
 #include "icons/png_writer.h"
-#include "screen/icon.h"
 #include "screen/palette.h"
 #include "screen/surface.h"
 
@@ -24,19 +24,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: icon size must be 8 to %d\n", argv[0], cubenet::kSurfaceHeight);
       return 2;
     }
-    cubenet::Surface surface;
-    cubenet::DrawIcon(surface, size);
-    std::vector<std::uint8_t> pixels;
-    pixels.reserve(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
-    for (int y = 0; y < size; ++y) {
-      for (int x = 0; x < size; ++x) pixels.push_back(static_cast<std::uint8_t>(surface.At(x, y)));
-    }
     const std::vector<std::uint8_t> png =
-        cubenet::EncodeIconPng(size, size, pixels, cubenet::kPalette);
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    out.close();
-    if (!out) {
+        cubenet::EncodeIconPng(size, size, cubenet::IconIndices(size), cubenet::kPalette);
+    if (!cubenet::WriteFileBytes(argv[2], png)) {
       std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
       return 1;
     }
