@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <span>
 
 #include "hosts/sdl/sdl_screen.h"
 #include "hosts/sdl/x11.h"
@@ -12,55 +13,51 @@ namespace cubenet {
 
 namespace {
 
-// The focus key of a key press; false for every other key. Keys held with
-// Ctrl, Alt or the logo key belong to the desktop. The keypad's 4, 6, 8 and
-// 2 are its arrows while Num Lock is off, as the desktop reads them (SDL
-// names the key, not what it means then).
-bool FocusKeyOf(const SDL_Keysym& k, FocusKey& out) {
-  if ((k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return false;
-  SDL_Keycode sym = k.sym;
-  if ((k.mod & KMOD_NUM) == 0) {
-    switch (sym) {
-      case SDLK_KP_4:
-        sym = SDLK_LEFT;
-        break;
-      case SDLK_KP_6:
-        sym = SDLK_RIGHT;
-        break;
-      case SDLK_KP_8:
-        sym = SDLK_UP;
-        break;
-      case SDLK_KP_2:
-        sym = SDLK_DOWN;
-        break;
-      default:
-        break;
+struct KeyMeaning {
+  SDL_Keycode sym;
+  FocusKey key;
+};
+
+// The keys that move or activate the focus (Tab apart: Shift decides).
+constexpr KeyMeaning kFocusKeys[] = {
+    {SDLK_LEFT, FocusKey::kLeft},
+    {SDLK_RIGHT, FocusKey::kRight},
+    {SDLK_UP, FocusKey::kUp},
+    {SDLK_DOWN, FocusKey::kDown},
+    {SDLK_SPACE, FocusKey::kActivate},
+    {SDLK_RETURN, FocusKey::kActivate},
+    {SDLK_KP_ENTER, FocusKey::kActivate},
+};
+
+// The keypad's 4, 6, 8 and 2 are its arrows while Num Lock is off, as the
+// desktop reads them (SDL names the key, not what it means then).
+constexpr KeyMeaning kKeypadArrows[] = {
+    {SDLK_KP_4, FocusKey::kLeft},
+    {SDLK_KP_6, FocusKey::kRight},
+    {SDLK_KP_8, FocusKey::kUp},
+    {SDLK_KP_2, FocusKey::kDown},
+};
+
+bool LookUp(std::span<const KeyMeaning> table, SDL_Keycode sym, FocusKey& out) {
+  for (const KeyMeaning& m : table) {
+    if (m.sym == sym) {
+      out = m.key;
+      return true;
     }
   }
-  switch (sym) {
-    case SDLK_TAB:
-      out = (k.mod & KMOD_SHIFT) != 0 ? FocusKey::kPrevious : FocusKey::kNext;
-      return true;
-    case SDLK_LEFT:
-      out = FocusKey::kLeft;
-      return true;
-    case SDLK_RIGHT:
-      out = FocusKey::kRight;
-      return true;
-    case SDLK_UP:
-      out = FocusKey::kUp;
-      return true;
-    case SDLK_DOWN:
-      out = FocusKey::kDown;
-      return true;
-    case SDLK_SPACE:
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      out = FocusKey::kActivate;
-      return true;
-    default:
-      return false;
+  return false;
+}
+
+// The focus key of a key press; false for every other key. Keys held with
+// Ctrl, Alt or the logo key belong to the desktop.
+bool FocusKeyOf(const SDL_Keysym& k, FocusKey& out) {
+  if ((k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return false;
+  if (k.sym == SDLK_TAB) {
+    out = (k.mod & KMOD_SHIFT) != 0 ? FocusKey::kPrevious : FocusKey::kNext;
+    return true;
   }
+  return LookUp(kFocusKeys, k.sym, out) ||
+         ((k.mod & KMOD_NUM) == 0 && LookUp(kKeypadArrows, k.sym, out));
 }
 
 }  // namespace
