@@ -154,6 +154,21 @@ bool WindowManagerRuns(const Xlib& x, Display* display, Window root, bool& runs)
   return true;
 }
 
+// Sends the window manager (through the root window) a client message
+// about `window`, with up to five longs of data.
+void SendToWindowManager(const Xlib& x, Display* display, Window root, Window window,
+                         Atom message_type, std::initializer_list<long> data) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = message_type;
+  e.xclient.format = 32;
+  int i = 0;
+  for (const long value : data) e.xclient.data.l[i++] = value;
+  x.SendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  x.Flush(display);
+}
+
 // How long the window manager may take to answer; a slower one leaves the
 // frame unknown.
 constexpr Uint64 kFrameAnswerMs = 500;
@@ -197,13 +212,7 @@ bool AskFrameExtents(SDL_Window* window, FrameExtents& extents) {
   for (;;) {
     const Uint64 now = SDL_GetTicks64();
     if (asked == 0 || now - asked >= kFrameAskAgainMs) {
-      XEvent e{};
-      e.xclient.type = ClientMessage;
-      e.xclient.window = xwindow;
-      e.xclient.message_type = request;
-      e.xclient.format = 32;
-      x.SendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-      x.Flush(display);
+      SendToWindowManager(x, display, root, xwindow, request, {});
       asked = now;
     }
     if (ReadFrameExtents(x, display, xwindow, property, extents)) return true;
@@ -250,17 +259,8 @@ FullScreenRequest ToggleFullScreenByWindowManager(SDL_Window* window) {
   }
   constexpr long kToggle = 2;       // _NET_WM_STATE_TOGGLE
   constexpr long kApplication = 1;  // the request comes from the program itself
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = xwindow;
-  e.xclient.message_type = state;
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = kToggle;
-  e.xclient.data.l[1] = static_cast<long>(full);
-  e.xclient.data.l[2] = 0;
-  e.xclient.data.l[3] = kApplication;
-  x.SendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-  x.Flush(display);
+  SendToWindowManager(x, display, root, xwindow, state,
+                      {kToggle, static_cast<long>(full), 0, kApplication});
   return FullScreenRequest::kSent;
 }
 
