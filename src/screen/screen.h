@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "screen/palette.h"
@@ -70,6 +71,17 @@ class Screen {
   virtual void ServiceEventsWhileWaiting() = 0;
   // Stands still for kPauseMilliseconds while events keep being serviced.
   virtual void Pause() = 0;
+
+  // Milliseconds of a monotonic clock, for animations: differences are
+  // elapsed time. This one reads the standard library's steady clock.
+  virtual std::int64_t ClockMilliseconds();
+  // Services events for up to `milliseconds` (0 or less: only what is
+  // pending), with what has been drawn shown; returns true as soon as the
+  // pointer's button has been pressed or released, false when the time has
+  // run out. An animation calls it between its frames, so that a click ends
+  // it at once. This one polls ServiceEvents until the time is up: a host
+  // sleeps until its next event or the end of the time instead.
+  virtual bool WaitForInput(int milliseconds);
 
   // Ends the program; never returns.
   [[noreturn]] void EndProgram() { throw ProgramEnded{}; }

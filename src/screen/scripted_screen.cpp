@@ -19,8 +19,8 @@ ScriptedScreen& ScriptedScreen::Move(int x, int y) {
   return *this;
 }
 
-ScriptedScreen& ScriptedScreen::AdvanceClock(int seconds) {
-  steps_.push_back({Step::Kind::kAdvance, seconds, 0, {}});
+ScriptedScreen& ScriptedScreen::AdvanceMilliseconds(int milliseconds) {
+  steps_.push_back({Step::Kind::kAdvance, milliseconds, 0, {}});
   return *this;
 }
 
@@ -58,25 +58,65 @@ void ScriptedScreen::ServiceEventsWhileWaiting() {
     steps_.pop_front();
     switch (step.kind) {
       case Step::Kind::kAdvance:
-        clock_ms_ += static_cast<std::int64_t>(step.x) * 1000;
+        clock_ms_ += step.x;
         continue;
       case Step::Kind::kHook:
         step.hook(*this);
         continue;
       case Step::Kind::kPress:
-        button_ = 1;
-        break;
       case Step::Kind::kRelease:
-        button_ = 0;
-        break;
       case Step::Kind::kMove:
-        break;
+        Take(step);
+        return;
     }
-    x_ = step.x;
-    y_ = step.y;
-    return;
   }
   throw ScriptExhausted{};
+}
+
+void ScriptedScreen::Take(const Step& step) {
+  if (step.kind == Step::Kind::kPress) button_ = 1;
+  if (step.kind == Step::Kind::kRelease) button_ = 0;
+  x_ = step.x;
+  y_ = step.y;
+}
+
+bool ScriptedScreen::WaitForInput(int milliseconds) {
+  ++service_calls_;
+  ++frame_waits_;
+  if (on_frame) on_frame(*this);
+  std::int64_t left = milliseconds > 0 ? milliseconds : 0;
+  while (!steps_.empty()) {
+    Step& step = steps_.front();
+    switch (step.kind) {
+      case Step::Kind::kAdvance:
+        if (step.x > left) {  // reaches past the wait: only its first part passes
+          step.x -= static_cast<int>(left);
+          clock_ms_ += left;
+          return false;
+        }
+        clock_ms_ += step.x;
+        left -= step.x;
+        steps_.pop_front();
+        continue;
+      case Step::Kind::kHook: {
+        const Hook hook = std::move(step.hook);
+        steps_.pop_front();
+        hook(*this);
+        continue;
+      }
+      case Step::Kind::kMove:
+        Take(step);
+        steps_.pop_front();
+        continue;
+      case Step::Kind::kPress:
+      case Step::Kind::kRelease:
+        Take(step);
+        steps_.pop_front();
+        return true;
+    }
+  }
+  clock_ms_ += left;
+  return false;
 }
 
 void ScriptedScreen::Pause() {

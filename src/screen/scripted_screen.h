@@ -28,6 +28,14 @@ struct WaitLimitReached : std::runtime_error {
 // releases come from a script, one input step each time the program waits
 // for the pointer; the clock moves only when the script or a pause moves it,
 // so pauses take no real time; the surface is there to inspect.
+//
+// The script is a time line. A wait for the pointer takes every clock step
+// and hook up to the next input step, and then that step. A wait for input
+// of an animation (WaitForInput) lets its time pass on the clock unless an
+// input step comes first: a press or release right at the front of the
+// script, or after clock steps that end within the wait, is taken then and
+// ends the wait early; a clock step that reaches past the wait is used up
+// only in part.
 class ScriptedScreen : public Screen {
  public:
   using Hook = std::function<void(ScriptedScreen&)>;
@@ -38,7 +46,8 @@ class ScriptedScreen : public Screen {
   ScriptedScreen& Move(int x, int y);
   ScriptedScreen& Click(int x, int y) { return Press(x, y).Release(x, y); }
   // Steps taken on the way to the next input step.
-  ScriptedScreen& AdvanceClock(int seconds);
+  ScriptedScreen& AdvanceClock(int seconds) { return AdvanceMilliseconds(seconds * 1000); }
+  ScriptedScreen& AdvanceMilliseconds(int milliseconds);
   ScriptedScreen& Then(Hook hook);
 
   // Random numbers to hand out before the seeded sequence takes over.
@@ -48,6 +57,9 @@ class ScriptedScreen : public Screen {
   Hook on_pause;
   // Called at each wait of the click loop, before the next step is taken.
   Hook on_wait;
+  // Called at each WaitForInput, before the clock moves on: the surface then
+  // holds the frame just drawn.
+  Hook on_frame;
 
   void SetClockSeconds(int seconds) { clock_ms_ = static_cast<std::int64_t>(seconds) * 1000; }
   // Waits allowed before WaitLimitReached; a whole run of eleven problems
@@ -58,6 +70,7 @@ class ScriptedScreen : public Screen {
   int pauses() const { return pauses_; }
   long long service_calls() const { return service_calls_; }
   long long waits() const { return waits_; }
+  int frame_waits() const { return frame_waits_; }
   int seed() const { return seed_; }
   int randoms_drawn() const { return randoms_drawn_; }
 
@@ -70,13 +83,18 @@ class ScriptedScreen : public Screen {
   void ServiceEvents() override { ++service_calls_; }
   void ServiceEventsWhileWaiting() override;
   void Pause() override;
+  std::int64_t ClockMilliseconds() override { return clock_ms_; }
+  bool WaitForInput(int milliseconds) override;
 
  private:
   struct Step {
     enum class Kind { kPress, kRelease, kMove, kAdvance, kHook } kind;
-    int x = 0, y = 0;
+    int x = 0, y = 0;  // the pointer position; for kAdvance, x is milliseconds
     Hook hook;
   };
+
+  // Takes an input step: the pointer's new state.
+  void Take(const Step& step);
 
   std::deque<Step> steps_;
   std::deque<float> queued_random_;
@@ -84,6 +102,7 @@ class ScriptedScreen : public Screen {
   int button_ = 0;
   int x_ = -1, y_ = -1;
   int pauses_ = 0;
+  int frame_waits_ = 0;
   long long service_calls_ = 0;
   long long waits_ = 0;
   long long wait_limit_ = kDefaultWaitLimit;

@@ -66,5 +66,74 @@ TEST(ScriptedScreen, EndsAScriptThatAHookKeepsRefilling) {
   EXPECT_EQ(ScriptedScreen().waits(), 0);
 }
 
+TEST(ScriptedScreen, LetsTheTimeOfAWaitForInputPassUnlessAPressOrReleaseComesFirst) {
+  ScriptedScreen s;
+  s.SetClockSeconds(10);
+  int frames_seen = 0;
+  s.on_frame = [&](ScriptedScreen&) { ++frames_seen; };
+  // Nothing scripted: the whole wait passes.
+  EXPECT_FALSE(s.WaitForInput(20));
+  EXPECT_EQ(s.ClockMilliseconds(), 10020);
+  // A clock step longer than the waits is used up over several of them, a
+  // move on the way changes only the position, and the press after it ends
+  // the wait in which it comes, at its own time.
+  s.AdvanceMilliseconds(50).Move(5, 6).AdvanceMilliseconds(5).Press(7, 8).Release(7, 8);
+  EXPECT_FALSE(s.WaitForInput(20));
+  EXPECT_FALSE(s.WaitForInput(20));
+  EXPECT_EQ(s.ClockMilliseconds(), 10060);
+  EXPECT_EQ(s.PointerX(), -1);
+  EXPECT_TRUE(s.WaitForInput(20));
+  EXPECT_EQ(s.ClockMilliseconds(), 10075);
+  EXPECT_EQ(s.ButtonDown(), 1);
+  EXPECT_EQ(s.PointerX(), 7);
+  // The release is next: it ends the following wait at once.
+  EXPECT_TRUE(s.WaitForInput(20));
+  EXPECT_EQ(s.ClockMilliseconds(), 10075);
+  EXPECT_EQ(s.ButtonDown(), 0);
+  // A wait of no time only looks; the click loop's wait still throws when
+  // the script has run out.
+  EXPECT_FALSE(s.WaitForInput(0));
+  EXPECT_FALSE(s.WaitForInput(-5));
+  EXPECT_EQ(s.ClockMilliseconds(), 10075);
+  EXPECT_EQ(frames_seen, 7);
+  EXPECT_EQ(s.frame_waits(), 7);
+  EXPECT_EQ(s.waits(), 0);
+  EXPECT_THROW(s.ServiceEventsWhileWaiting(), ScriptExhausted);
+}
+
+TEST(ScriptedScreen, KeepsTheRestOfAClockStepForTheNextWaitForThePointer) {
+  ScriptedScreen s;
+  s.AdvanceClock(2).Click(1, 1);
+  EXPECT_FALSE(s.WaitForInput(500));
+  s.ServiceEventsWhileWaiting();
+  EXPECT_EQ(s.ClockMilliseconds(), 2000);
+  EXPECT_EQ(s.ClockSeconds(), 2);
+  EXPECT_EQ(s.ButtonDown(), 1);
+}
+
+// The services that every screen has until its host gives its own: a
+// screen whose button goes down at the third look at the events.
+class PressingScreen : public Screen {
+ public:
+  int ButtonDown() override { return services_ >= 3 ? 1 : 0; }
+  int PointerX() override { return 0; }
+  int PointerY() override { return 0; }
+  int ClockSeconds() override { return 0; }
+  void ServiceEvents() override { ++services_; }
+  void ServiceEventsWhileWaiting() override { ++services_; }
+  void Pause() override {}
+  int services_ = 0;
+};
+
+TEST(Screen, WaitsForInputByServicingEventsUntilTheButtonChanges) {
+  PressingScreen s;
+  const std::int64_t before = s.ClockMilliseconds();
+  EXPECT_FALSE(s.WaitForInput(0));  // only looks once
+  EXPECT_EQ(s.services_, 1);
+  EXPECT_TRUE(s.WaitForInput(60 * 60 * 1000));
+  EXPECT_EQ(s.services_, 3);
+  EXPECT_GE(s.ClockMilliseconds(), before);
+}
+
 }  // namespace
 }  // namespace cubenet
