@@ -24,14 +24,10 @@ constexpr std::array<Offset, 2> kBottomFaceSeeds = {{{80, 110}, {-20, 140}}};
 
 }  // namespace
 
-void StrokeEdge(Program& p, int n, Stroke stroke, int colour) {
-  const Edge& e = EdgeOf(n);
-  const Offset a = CornerOf(e.from);
-  const Offset b = CornerOf(e.to);
+void StrokeSegment(Screen& scr, Offset a, Offset b, Stroke stroke, int colour) {
   const auto draw = [&](const auto& shifts) {
     for (const Offset& s : shifts) {
-      p.scr.DrawLine(p.X + a.dx + s.dx, p.Y + a.dy + s.dy, p.X + b.dx + s.dx, p.Y + b.dy + s.dy,
-                     colour);
+      scr.DrawLine(a.dx + s.dx, a.dy + s.dy, b.dx + s.dx, b.dy + s.dy, colour);
     }
   };
   switch (stroke) {
@@ -45,6 +41,13 @@ void StrokeEdge(Program& p, int n, Stroke stroke, int colour) {
       draw(kHorizontalShifts);
       break;
   }
+}
+
+void StrokeEdge(Program& p, int n, Stroke stroke, int colour) {
+  const Edge& e = EdgeOf(n);
+  const Offset a = CornerOf(e.from);
+  const Offset b = CornerOf(e.to);
+  StrokeSegment(p.scr, {p.X + a.dx, p.Y + a.dy}, {p.X + b.dx, p.Y + b.dy}, stroke, colour);
 }
 
 void DrawCube(Program& p) {

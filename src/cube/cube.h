@@ -74,6 +74,9 @@ inline constexpr std::array<Face, 6> kFaces = {{
     {"right", {Corner::Q, Corner::R, Corner::V, Corner::U}, {2, 4, 6, 10}},
 }};
 
+// Draws the segment from `a` to `b`, in screen pixels, as the given stroke
+// in one colour.
+void StrokeSegment(Screen& s, Offset a, Offset b, Stroke stroke, int colour);
 // Draws edge n at the origin (X, Y) as the given stroke in one colour.
 void StrokeEdge(Program& p, int n, Stroke stroke, int colour);
 

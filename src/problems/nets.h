@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "program/program.h"
@@ -37,5 +38,19 @@ const NetFigure& NetOf(int problem);
 
 // The figure of problem number n at the origin (X, Y), with its label.
 void DrawNet(Program& p, int problem);
+
+// Squares in the style of the net figures, without a label: cell (c, r) has
+// its top-left corner at (X + size c, Y + size r). The outline is drawn in
+// C1, every fold in C1 - 1; the shaded square, when it is one of the cells,
+// is filled with C2 from the seed (relative to (X, Y)) and its folds are
+// erased. The folds are finished in the order given.
+struct NetSquares {
+  std::span<const Cell> cells;
+  const Cell* shaded;  // nullptr: no shaded square
+  std::span<const Fold> finish;
+  int size;
+  int seed_dx, seed_dy;
+};
+void DrawNetSquares(Program& p, const NetSquares& net);
 
 }  // namespace cubenet
