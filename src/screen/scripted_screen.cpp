@@ -98,12 +98,9 @@ bool ScriptedScreen::WaitForInput(int milliseconds) {
         left -= step.x;
         steps_.pop_front();
         continue;
-      case Step::Kind::kHook: {
-        const Hook hook = std::move(step.hook);
-        steps_.pop_front();
-        hook(*this);
-        continue;
-      }
+      case Step::Kind::kHook:  // it belongs to the next wait for the pointer
+        clock_ms_ += left;
+        return false;
       case Step::Kind::kMove:
         Take(step);
         steps_.pop_front();

@@ -35,7 +35,8 @@ struct WaitLimitReached : std::runtime_error {
 // input step comes first: a press or release right at the front of the
 // script, or after clock steps that end within the wait, is taken then and
 // ends the wait early; a clock step that reaches past the wait is used up
-// only in part.
+// only in part; a hook stops the taking of steps, for it and what follows
+// it belong to the next wait for the pointer.
 class ScriptedScreen : public Screen {
  public:
   using Hook = std::function<void(ScriptedScreen&)>;

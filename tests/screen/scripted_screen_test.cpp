@@ -101,13 +101,17 @@ TEST(ScriptedScreen, LetsTheTimeOfAWaitForInputPassUnlessAPressOrReleaseComesFir
   EXPECT_THROW(s.ServiceEventsWhileWaiting(), ScriptExhausted);
 }
 
-TEST(ScriptedScreen, KeepsTheRestOfAClockStepForTheNextWaitForThePointer) {
+TEST(ScriptedScreen, KeepsTheRestOfAClockStepAndEveryHookForTheNextWaitForThePointer) {
   ScriptedScreen s;
-  s.AdvanceClock(2).Click(1, 1);
+  int hooked = 0;
+  s.AdvanceClock(2).Then([&](ScriptedScreen&) { ++hooked; }).Click(1, 1);
   EXPECT_FALSE(s.WaitForInput(500));
+  EXPECT_FALSE(s.WaitForInput(3000));  // stops at the hook: the press waits too
+  EXPECT_EQ(s.ClockMilliseconds(), 3500);
+  EXPECT_EQ(hooked, 0);
   s.ServiceEventsWhileWaiting();
-  EXPECT_EQ(s.ClockMilliseconds(), 2000);
-  EXPECT_EQ(s.ClockSeconds(), 2);
+  EXPECT_EQ(hooked, 1);
+  EXPECT_EQ(s.ClockSeconds(), 3);
   EXPECT_EQ(s.ButtonDown(), 1);
 }
 
