@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cube/cube.h"
+#include "flow/explore.h"
 #include "flow/puzzle.h"
 #include "problems/nets.h"
 #include "program/program.h"
@@ -89,6 +90,17 @@ inline Stop Play(Program& p) {
     return Stop::kEnded;
   }
   return Stop::kReturned;
+}
+
+// Runs the explorer until it waits with no script step left, or ends.
+inline Stop Explore(Program& p) {
+  try {
+    RunExplorer(p);
+  } catch (const ScriptExhausted&) {
+    return Stop::kWaiting;
+  } catch (const ProgramEnded&) {
+    return Stop::kEnded;
+  }
 }
 
 }  // namespace cubenet::testing

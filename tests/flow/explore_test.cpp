@@ -1,0 +1,654 @@
+#include "flow/explore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cube/cube.h"
+#include "flow/puzzle.h"
+#include "problems/answers.h"
+#include "screen/font.h"
+#include "screen/scripted_screen.h"
+#include "screen/utf8.h"
+#include "support/names.h"
+#include "support/play.h"
+
+namespace cubenet {
+namespace {
+
+using testing::Click;
+using testing::ClickCuts;
+using testing::Differences;
+using testing::kEndButton;
+using testing::kOkButton;
+using testing::MarkerOf;
+using testing::Stop;
+
+constexpr int kCutColour = 11, kUncutColour = 7, kShade = 3;
+constexpr int kLine = 9, kFold = 8;
+
+// The layout that the explorer shares with the puzzle, drawn by the
+// puzzle's own routines: the instruction lines given, End, the cube with
+// the cuts of `pattern`, its markers and OK; and what `extra` adds.
+Surface ExpectedScreen(const std::string& pattern, const std::function<void(Program&)>& extra) {
+  ScriptedScreen s;
+  Program p(s);
+  SetColours(p);
+  s.ClearScreen();
+  s.PrintAt(1, 0, kExploreFirstInstruction);
+  s.PrintAt(1, 1, kExploreSecondInstruction);
+  s.FillBox(495, 27, 550, 47, 13);
+  s.DrawText(500, 30, kEndLabel, 1, 1, 5);
+  p.X = 80;
+  p.Y = 80;
+  DrawCube(p);
+  for (int n = 1; n <= 12; ++n) {
+    p.B(n) = pattern[static_cast<std::size_t>(n - 1)] == '1';
+    if (p.B(n) == 1) RedrawEdge(p, n);
+  }
+  DrawEdgeMarkers(p);
+  if (extra) extra(p);
+  return s.surface();
+}
+
+// The result line as it stands alone.
+Surface LineAlone(const std::string& text) {
+  Surface s;
+  s.DrawText(kResultX, kResultY, text, 1, 1, kResultColour);
+  return s;
+}
+
+int LineDifferences(const Surface& a, const Surface& b) {
+  int n = 0;
+  for (int y = 32; y < 48; ++y) {
+    for (int x = 0; x < 495; ++x) n += a.At(x, y) != b.At(x, y);
+  }
+  return n;
+}
+
+struct Explorer {
+  ScriptedScreen s;
+  Program p{s};
+  Stop Run() { return testing::Explore(p); }
+  const Surface& Screen() const { return s.surface(); }
+};
+
+// Cuts the edges of `pattern` and clicks OK; `cut_short` presses on the
+// marker of edge 5 right away, which ends the fold at its first frame.
+void CutAndOk(ScriptedScreen& s, const std::string& pattern, bool cut_short) {
+  ClickCuts(s, pattern);
+  Click(s, kOkButton);
+  if (cut_short) Click(s, MarkerOf(5));
+}
+
+TEST(Explorer, StartsWithThePuzzlesCubeAndAnEmptyNetArea) {
+  Explorer e;
+  e.s.surface().FillBox(0, 0, 639, 399, 4);
+  ASSERT_EQ(e.Run(), Stop::kWaiting);
+  EXPECT_EQ(Differences(e.Screen(), ExpectedScreen("000000000000", nullptr)), 0);
+  // The puzzle's first screen, where its net is not: the same pixels.
+  const Surface puzzle = testing::FreshProblemScreen(1);
+  int differ = 0, drawn_right_of_cube = 0;
+  for (int y = 50; y < kSurfaceHeight; ++y) {
+    for (int x = 0; x < kSurfaceWidth; ++x) {
+      if (x < 195 && y < 245) {
+        differ += e.Screen().At(x, y) != puzzle.At(x, y);
+      } else {
+        drawn_right_of_cube += e.Screen().At(x, y) != 0;
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(drawn_right_of_cube, 0);
+  for (int y = 27; y <= 47; ++y) {
+    for (int x = 495; x <= 550; ++x) ASSERT_EQ(e.Screen().At(x, y), puzzle.At(x, y));
+  }
+}
+
+TEST(Explorer, CutsAndJoinsAsThePuzzleDoesAndEndsByEnd) {
+  Explorer e;
+  Click(e.s, MarkerOf(9));
+  Click(e.s, MarkerOf(3));
+  Click(e.s, MarkerOf(3));
+  Click(e.s, kEndButton);
+  ASSERT_EQ(e.Run(), Stop::kEnded);
+  EXPECT_EQ(e.p.B(9), 1);
+  EXPECT_EQ(e.p.B(3), 0);
+  Explorer puzzle_like;
+  Click(puzzle_like.s, MarkerOf(9));
+  Click(puzzle_like.s, MarkerOf(3));
+  Click(puzzle_like.s, MarkerOf(3));
+  ASSERT_EQ(puzzle_like.Run(), Stop::kWaiting);
+  // Edge 3 joined again shows in its uncut colour over what it crossed,
+  // exactly as the puzzle redraws it.
+  ScriptedScreen ref;
+  Program r(ref);
+  SetColours(r);
+  r.X = 80;
+  r.Y = 80;
+  DrawCube(r);
+  DrawEdgeMarkers(r);
+  for (const int n : {9, 3, 3}) {
+    ToggleEdge(r, n);
+    RedrawEdge(r, n);
+  }
+  for (int y = 50; y < kSurfaceHeight; ++y) {
+    for (int x = 0; x < kSurfaceWidth; ++x) {
+      ASSERT_EQ(puzzle_like.Screen().At(x, y), ref.surface().At(x, y)) << x << "," << y;
+    }
+  }
+}
+
+struct AnswerCase {
+  int problem, column;
+};
+
+class AcceptedAnswer : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(AcceptedAnswer, UnfoldsIntoThePuzzlesDrawingOfItsFigure) {
+  const auto [n, j] = GetParam();
+  const std::string pattern(kAnswerRecords[static_cast<std::size_t>(n - 1)].substr(
+      static_cast<std::size_t>(13 * (j - 1)), 12));
+  Explorer e;
+  CutAndOk(e.s, pattern, true);
+  ASSERT_EQ(e.Run(), Stop::kWaiting);
+  const std::string line = std::string(NetOf(n).label) + " の答えです";
+  const Surface expected = ExpectedScreen(pattern, [&](Program& p) {
+    p.X = 200;
+    p.Y = 50;
+    DrawNet(p, n);
+    p.scr.DrawText(8, 32, line, 1, 1, 11);
+  });
+  EXPECT_EQ(Differences(e.Screen(), expected), 0);
+  EXPECT_EQ(e.p.B(5), pattern[4] - '0');  // the press that ended the fold toggled nothing
+}
+
+std::vector<AnswerCase> AllAnswers() {
+  std::vector<AnswerCase> out;
+  for (int n = 1; n <= 11; ++n) {
+    for (int j = 1; j <= 4; ++j) out.push_back({n, j});
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(All, AcceptedAnswer, ::testing::ValuesIn(AllAnswers()),
+                         testing::NamedBy([](const AnswerCase& c) {
+                           return "No" + std::to_string(c.problem) + "Column" +
+                                  std::to_string(c.column);
+                         }));
+
+// An unfolding of the test's own: a die rolled from the bottom face over
+// the uncut edges. Gives the cell of each face, the bottom face on (0, 0)
+// with edge 12 along its top side, 10 right, 11 below and 9 left.
+std::map<int, Cell> RollOut(const std::string& pattern) {
+  // Faces by the edges they share with the bottom face and with each other.
+  const auto shared = [](int f, int g) {
+    for (const int e : kFaces[static_cast<std::size_t>(f)].edges) {
+      const auto& o = kFaces[static_cast<std::size_t>(g)].edges;
+      if (f != g && std::find(o.begin(), o.end(), e) != o.end()) return e;
+    }
+    return 0;
+  };
+  struct Die {
+    int down, up, n, s, e, w;
+  };
+  Die start{1, 0, -1, -1, -1, -1};
+  for (int f = 0; f < 6; ++f) {
+    const int e = shared(1, f);
+    if (e == 12) start.n = f;
+    if (e == 11) start.s = f;
+    if (e == 10) start.e = f;
+    if (e == 9) start.w = f;
+  }
+  std::map<int, Cell> cells = {{1, {0, 0}}};
+  std::vector<std::pair<Die, Cell>> todo = {{start, {0, 0}}};
+  while (!todo.empty()) {
+    const auto [d, at] = todo.back();
+    todo.pop_back();
+    const std::array<std::pair<int, Die>, 4> rolls = {{
+        {d.n, {d.n, d.s, d.up, d.down, d.e, d.w}},
+        {d.s, {d.s, d.n, d.down, d.up, d.e, d.w}},
+        {d.e, {d.e, d.w, d.n, d.s, d.up, d.down}},
+        {d.w, {d.w, d.e, d.n, d.s, d.down, d.up}},
+    }};
+    const std::array<Cell, 4> steps = {{{0, -1}, {0, 1}, {1, 0}, {-1, 0}}};
+    for (std::size_t k = 0; k < 4; ++k) {
+      const int side = rolls[k].first;
+      if (pattern[static_cast<std::size_t>(shared(d.down, side) - 1)] == '1') continue;
+      if (cells.count(side) != 0) continue;
+      const Cell next{at.c + steps[k].c, at.r + steps[k].r};
+      cells[side] = next;
+      todo.push_back({rolls[k].second, next});
+    }
+  }
+  return cells;
+}
+
+using CellSet = std::set<std::pair<int, int>>;
+
+// The squares drawn in the net area, read back from the surface: their
+// cells from the top-left one, the shaded one, and the size of a square.
+struct NetSeen {
+  CellSet cells;
+  std::pair<int, int> shaded{-1, -1};
+  int size = 0;
+  std::vector<std::string> faults;
+};
+
+NetSeen ReadNet(const Surface& s, int cols, int rows) {
+  NetSeen out;
+  int x0 = kSurfaceWidth, y0 = kSurfaceHeight, x1 = -1, y1 = -1;
+  for (int y = 50; y < kSurfaceHeight; ++y) {
+    for (int x = 195; x < kSurfaceWidth; ++x) {
+      const int c = s.At(x, y);
+      if (c != kLine && c != kFold && c != kShade) continue;
+      x0 = std::min(x0, x);
+      y0 = std::min(y0, y);
+      x1 = std::max(x1, x);
+      y1 = std::max(y1, y);
+    }
+  }
+  if ((x1 - x0) % cols != 0 || (y1 - y0) % rows != 0 || (x1 - x0) / cols != (y1 - y0) / rows) {
+    out.faults.push_back("not a grid of squares");
+    return out;
+  }
+  const int size = out.size = (x1 - x0) / cols;
+  const auto centre = [&](int c, int r) {
+    return s.At(x0 + size * c + size / 2, y0 + size * r + size / 2);
+  };
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      if (centre(c, r) == kShade) out.shaded = {c, r};
+    }
+  }
+  // A square is there when each of its sides is a line, or the side it
+  // shares with the shaded square.
+  const auto side = [&](int c, int r, int dc, int dr) {
+    const int x = x0 + size * c + (dc == 0 ? size / 2 : dc > 0 ? size : 0);
+    const int y = y0 + size * r + (dr == 0 ? size / 2 : dr > 0 ? size : 0);
+    return s.At(x, y);
+  };
+  const std::array<std::pair<int, int>, 4> dirs = {{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      bool closed = true;
+      for (const auto& [dc, dr] : dirs) {
+        closed =
+            closed && (side(c, r, dc, dr) != 0 || std::make_pair(c + dc, r + dr) == out.shaded);
+      }
+      if (closed || std::make_pair(c, r) == out.shaded) out.cells.insert({c, r});
+    }
+  }
+  // Outline sides in the line colour, folds one shade dimmer, the shaded
+  // square's folds erased.
+  for (const auto& [c, r] : out.cells) {
+    for (const auto& [dc, dr] : dirs) {
+      const bool fold = out.cells.count({c + dc, r + dr}) != 0;
+      const bool shaded =
+          std::make_pair(c, r) == out.shaded || std::make_pair(c + dc, r + dr) == out.shaded;
+      const int want = !fold ? kLine : shaded ? 0 : kFold;
+      if (side(c, r, dc, dr) != want) {
+        out.faults.push_back("side of " + std::to_string(c) + "," + std::to_string(r));
+      }
+    }
+  }
+  return out;
+}
+
+// Every spanning tree that is not an accepted answer: the result names the
+// figure of the same shape and shows the squares as the cube unfolded them.
+TEST(Explorer, ShowsEveryOtherNetAsTheCubeUnfoldedItAndNamesItsShape) {
+  ScriptedScreen table_screen;
+  Program table(table_screen);
+  LoadAnswerTable(table);
+  std::set<std::string> accepted;
+  for (int n = 1; n <= 11; ++n) {
+    for (int j = 1; j <= 4; ++j) accepted.insert(table.RI(n, j));
+  }
+  int shown = 0;
+  for (int cuts = 0; cuts < kCutSetCount; ++cuts) {
+    const std::string pattern = PatternOf(cuts);
+    if (__builtin_popcount(static_cast<unsigned>(cuts)) != 7 || accepted.count(pattern) != 0)
+      continue;
+    const std::map<int, Cell> rolled = RollOut(pattern);
+    if (rolled.size() != 6) continue;  // not one piece
+    CellSet cells;
+    int min_c = 9, min_r = 9, max_c = -9, max_r = -9;
+    for (const auto& [face, cell] : rolled) {
+      min_c = std::min(min_c, cell.c);
+      min_r = std::min(min_r, cell.r);
+      max_c = std::max(max_c, cell.c);
+      max_r = std::max(max_r, cell.r);
+    }
+    for (const auto& [face, cell] : rolled) cells.insert({cell.c - min_c, cell.r - min_r});
+    if (cells.size() != 6) continue;  // overlapping: not a tree
+    ++shown;
+    Explorer e;
+    CutAndOk(e.s, pattern, true);
+    ASSERT_EQ(e.Run(), Stop::kWaiting);
+    const NetSeen seen = ReadNet(e.Screen(), max_c - min_c + 1, max_r - min_r + 1);
+    EXPECT_TRUE(seen.faults.empty())
+        << pattern << ": " << (seen.faults.empty() ? "" : seen.faults[0]);
+    EXPECT_EQ(seen.cells, cells) << pattern;
+    EXPECT_EQ(seen.shaded, std::make_pair(-min_c, -min_r)) << pattern;
+    // As large as the figures' squares when they fit right of the cube.
+    if (max_c - min_c < 4 && max_r - min_r < 3) {
+      EXPECT_EQ(seen.size, 100) << pattern;
+    }
+    // The line names the figure of the same shape; no label.
+    std::vector<Cell> as_cells;
+    for (const auto& [c, r] : cells) as_cells.push_back({c, r});
+    int same = 0;
+    for (int n = 1; n <= 11; ++n) {
+      std::array<Cell, 6> a{};
+      std::copy(as_cells.begin(), as_cells.end(), a.begin());
+      if (Congruent(a, NetOf(n).cells)) same = n;
+    }
+    ASSERT_NE(same, 0);
+    const std::string line = std::string(NetOf(same).label) + " と同じ形です";
+    EXPECT_EQ(LineDifferences(e.Screen(), LineAlone(line)), 0) << pattern;
+    for (int x = 0; x < kSurfaceWidth; ++x)
+      ASSERT_NE(e.Screen().At(x, 399), 11) << "a label at " << x;
+  }
+  EXPECT_EQ(shown, 384 - 44);
+}
+
+// The pieces in the net area, as groups of drawn pixels less than three
+// pixels apart: the shaded square's folds are erased to their ends, which
+// leaves one-pixel gaps in the outline of a piece.
+int GroupsInNetArea(const Surface& s) {
+  std::vector<int> seen(static_cast<std::size_t>(kSurfaceWidth * kSurfaceHeight), 0);
+  int groups = 0;
+  for (int y = 50; y < kSurfaceHeight; ++y) {
+    for (int x = 195; x < kSurfaceWidth; ++x) {
+      if (s.At(x, y) == 0 || seen[static_cast<std::size_t>(y * kSurfaceWidth + x)] != 0) continue;
+      ++groups;
+      std::vector<std::pair<int, int>> todo = {{x, y}};
+      while (!todo.empty()) {
+        const auto [px, py] = todo.back();
+        todo.pop_back();
+        if (px < 195 || py < 50 || px >= kSurfaceWidth || py >= kSurfaceHeight) continue;
+        const std::size_t i = static_cast<std::size_t>(py * kSurfaceWidth + px);
+        if (s.At(px, py) == 0 || seen[i] != 0) continue;
+        seen[i] = 1;
+        for (int dy = -2; dy <= 2; ++dy) {
+          for (int dx = -2; dx <= 2; ++dx) todo.push_back({px + dx, py + dy});
+        }
+      }
+    }
+  }
+  return groups;
+}
+
+struct LooseCase {
+  std::string name;
+  std::vector<int> cut;
+  int pieces;  // 0: a loop keeps the cube closed
+};
+
+class LooseCuts : public ::testing::TestWithParam<LooseCase> {};
+
+TEST_P(LooseCuts, SayWhyNothingUnfoldsOrHowManyPiecesLieApart) {
+  const LooseCase& c = GetParam();
+  std::string cuts(12, '0');
+  for (const int n : c.cut) cuts[static_cast<std::size_t>(n - 1)] = '1';
+  Explorer e;
+  CutAndOk(e.s, cuts, false);
+  ASSERT_EQ(e.Run(), Stop::kWaiting);
+  EXPECT_EQ(e.s.frame_waits(), 0);  // no fold
+  const std::string line = c.pieces == 0 ? "まだ開けません。切る辺が足りません。"
+                                         : std::to_string(c.pieces) + "つに分かれます。";
+  EXPECT_EQ(LineDifferences(e.Screen(), LineAlone(line)), 0);
+  EXPECT_EQ(GroupsInNetArea(e.Screen()), c.pieces);
+  // The cube with its cuts, its markers and OK, as the puzzle draws them.
+  const Surface cube = ExpectedScreen(cuts, nullptr);
+  for (int y = 50; y < 245; ++y) {
+    for (int x = 0; x < 195; ++x) ASSERT_EQ(e.Screen().At(x, y), cube.At(x, y)) << x << "," << y;
+  }
+  int shaded = 0;
+  for (int y = 50; y < kSurfaceHeight; ++y) {
+    for (int x = 195; x < kSurfaceWidth; ++x) shaded += e.Screen().At(x, y) == kShade;
+  }
+  EXPECT_EQ(shaded > 0, c.pieces > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, LooseCuts,
+    ::testing::Values(LooseCase{"NothingCut", {}, 0}, LooseCase{"SixEdges", {1, 2, 3, 4, 9, 10}, 0},
+                      // Seven cuts that leave the four sides as a ring.
+                      LooseCase{"SevenAroundARing", {5, 6, 7, 8, 9, 10, 11}, 0},
+                      // The bottom apart, and the rest still a ring round the top.
+                      LooseCase{"ApartWithARingLeft", {1, 2, 9, 10, 11, 12}, 0},
+                      LooseCase{"BottomApartFromACross", {1, 2, 3, 4, 9, 10, 11, 12}, 2},
+                      LooseCase{"ThreePieces", {1, 2, 3, 4, 5, 7, 9, 10, 11}, 3},
+                      LooseCase{"AllTwelve", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 6}),
+    testing::NamedBy([](const LooseCase& c) { return c.name; }));
+
+// The fold stepped through frame by frame on the scripted clock.
+struct FoldRecord {
+  Surface before;  // the screen when OK is clicked
+  std::vector<Surface> frames;
+  std::vector<std::int64_t> times;
+  int top_changes = 0;
+};
+
+void RecordFold(Explorer& e, const std::string& pattern, FoldRecord& rec) {
+  ClickCuts(e.s, pattern);
+  e.s.Then([&rec](ScriptedScreen& s) {
+    rec.before = s.surface();
+    s.on_frame = [&rec](ScriptedScreen& on) {
+      rec.frames.push_back(on.surface());
+      rec.times.push_back(on.ClockMilliseconds());
+      for (int y = 0; y < 50; ++y) {
+        for (int x = 0; x < kSurfaceWidth; ++x) {
+          rec.top_changes += on.surface().At(x, y) != rec.before.At(x, y);
+        }
+      }
+    };
+  });
+  Click(e.s, kOkButton);
+}
+
+// The pixel of a point given in cube-figure offsets from the origin.
+int At(const Surface& s, int x, int y, int dx, int dy) { return s.At(x + dx, y + dy); }
+
+class FoldFrames : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FoldFrames, RunFromTheCubeToTheFlatNetInsideTheWorkArea) {
+  const std::string pattern = GetParam();
+  Explorer e;
+  FoldRecord rec;
+  RecordFold(e, pattern, rec);
+  const std::int64_t start = 0;
+  ASSERT_EQ(e.Run(), Stop::kWaiting);
+  // Frames 0 to the last, then the flat net once more while it stands.
+  ASSERT_EQ(rec.frames.size(), static_cast<std::size_t>(kFoldFrames + 1));
+  EXPECT_EQ(rec.top_changes, 0) << "drawn above the work area";
+  for (std::size_t i = 1; i < rec.times.size(); ++i) {
+    EXPECT_LE(rec.times[i] - rec.times[i - 1], 1000 / 30) << "fewer than 30 frames a second";
+  }
+  EXPECT_NEAR(static_cast<double>(e.s.ClockMilliseconds() - start), 2000, 250);
+  EXPECT_NE(Differences(rec.frames[kFoldFrames / 2], rec.frames.front()), 0);
+  EXPECT_NE(Differences(rec.frames[kFoldFrames / 2], rec.frames.back()), 0);
+  // The first frame is the closed cube with its cuts: find its origin from
+  // the left of edge 1 and the top of edge 8, each a stroke of three pixels.
+  const Surface& first = rec.frames.front();
+  int left = kSurfaceWidth, top = kSurfaceHeight;
+  for (int y = 50; y < kSurfaceHeight; ++y) {
+    for (int x = 0; x < kSurfaceWidth; ++x) {
+      if (first.At(x, y) == 0) continue;
+      left = std::min(left, x);
+      top = std::min(top, y);
+    }
+  }
+  const int X = left + 51, Y = top + 1;
+  for (int n = 1; n <= 12; ++n) {
+    const Offset a = kCorners[static_cast<std::size_t>(EdgeOf(n).from)];
+    const Offset b = kCorners[static_cast<std::size_t>(EdgeOf(n).to)];
+    const int want = (pattern[static_cast<std::size_t>(n - 1)] == '1' ? kCutColour : kUncutColour) -
+                     (EdgeOf(n).hidden ? 1 : 0);
+    // Two fifths of the way along: no other edge crosses there.
+    EXPECT_EQ(At(first, X, Y, a.dx + (b.dx - a.dx) * 2 / 5, a.dy + (b.dy - a.dy) * 2 / 5), want)
+        << "edge " << n;
+  }
+  EXPECT_EQ(At(first, X, Y, 25, 125), kShade);  // the bottom face
+  for (int y = 50; y < kSurfaceHeight; ++y) {
+    for (int x = 0; x < kSurfaceWidth; ++x) {
+      const bool in_box = x >= X - 51 && x <= X + 101 && y >= Y - 1 && y <= Y + 151;
+      if (!in_box) {
+        ASSERT_EQ(first.At(x, y), 0) << x << "," << y;
+      }
+    }
+  }
+  // The last frame is flat: the rolled-out cells in the cube's projection,
+  // the bottom face where it was; outline in the cut colour, folds uncut.
+  const Surface& last = rec.frames.back();
+  const std::map<int, Cell> rolled = RollOut(pattern);
+  CellSet cells;
+  for (const auto& [face, cell] : rolled) cells.insert({cell.c, cell.r});
+  const auto corner = [&](double c, double r) {
+    return std::make_pair(static_cast<int>(X + 100 * c - 50 * r),
+                          static_cast<int>(Y + 100 + 50 * r));
+  };
+  for (const auto& [c, r] : cells) {
+    const auto [cx, cy] = corner(c + 0.5, r + 0.5);
+    EXPECT_EQ(last.At(cx, cy), c == 0 && r == 0 ? kShade : 0) << "cell " << c << "," << r;
+    const std::array<std::pair<double, double>, 4> mids = {
+        {{c + 1, r + 0.5}, {c, r + 0.5}, {c + 0.5, r + 1}, {c + 0.5, r}}};
+    const std::array<std::pair<int, int>, 4> beyond = {
+        {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}}};
+    for (std::size_t k = 0; k < 4; ++k) {
+      const auto [mx, my] = corner(mids[k].first, mids[k].second);
+      EXPECT_EQ(last.At(mx, my), cells.count(beyond[k]) != 0 ? kUncutColour : kCutColour)
+          << "cell " << c << "," << r << " side " << k;
+    }
+  }
+  // Then the result in place of the fold.
+  EXPECT_GT(Differences(e.Screen(), rec.frames.back()), 0);
+  EXPECT_EQ(e.p.X, 80);
+  EXPECT_EQ(e.p.Y, 80);
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, FoldFrames,
+                         ::testing::Values("111100111000",    // No.1 as drawn
+                                           "011100110110",    // No.2 turned twice
+                                           "011111001001",    // the mirror image of No.2
+                                           "110110011010",    // No.8
+                                           "101001110110"));  // No.11, five squares wide
+
+TEST(Explorer, PlacesEveryFoldInsideTheWorkAreaAtTheCubesOwnSizeWhereItFits) {
+  int smaller = 0;
+  for (int cuts = 0; cuts < kCutSetCount; ++cuts) {
+    if (!IsSpanningTree(cuts)) continue;
+    const Layout layout = LayOut(cuts);
+    const FoldPlace at = PlaceFold(layout);
+    for (int frame = 0; frame <= kFoldFrames; frame += 1) {
+      for (const FaceCorners& f : FoldFaces(layout, frame)) {
+        for (const Point3& q : f) {
+          const ScreenPoint s = Project(q);
+          const double x = at.x + at.scale * s.x, y = at.y + at.scale * s.y;
+          // A stroke reaches one pixel to each side of its line.
+          ASSERT_GE(x - 1, -0.5) << PatternOf(cuts);
+          ASSERT_LE(x + 1, 639.5) << PatternOf(cuts);
+          ASSERT_GE(y - 1, 49.5) << PatternOf(cuts);
+          ASSERT_LE(y + 1, 399.5) << PatternOf(cuts);
+        }
+      }
+    }
+    if (at.scale < 1) {
+      ++smaller;
+      EXPECT_GT(at.scale, 0.95) << PatternOf(cuts);
+    }
+  }
+  // Only a net five squares deep towards the front needs more room than the
+  // work area has beside the closed cube.
+  EXPECT_EQ(smaller, 2);
+}
+
+TEST(Explorer, EndsTheFoldAtOnceOnAClickThatDoesNothingElse) {
+  const std::string pattern = "011111001001";
+  Explorer whole;
+  CutAndOk(whole.s, pattern, false);
+  ASSERT_EQ(whole.Run(), Stop::kWaiting);
+  Explorer cut;
+  ClickCuts(cut.s, pattern);
+  Click(cut.s, kOkButton);
+  cut.s.AdvanceMilliseconds(700);
+  Click(cut.s, MarkerOf(8));  // the press comes 700 ms into the fold
+  ASSERT_EQ(cut.Run(), Stop::kWaiting);
+  EXPECT_EQ(cut.s.frame_waits(), 700 / kFoldFrameMilliseconds);
+  EXPECT_EQ(cut.s.ClockMilliseconds(), 700);
+  EXPECT_EQ(cut.p.B(8), 0);
+  EXPECT_EQ(Differences(cut.Screen(), whole.Screen()), 0);
+  // Afterwards the markers work again.
+  Explorer more;
+  ClickCuts(more.s, pattern);
+  Click(more.s, kOkButton);
+  more.s.AdvanceMilliseconds(100);
+  Click(more.s, MarkerOf(8));
+  Click(more.s, MarkerOf(8));
+  ASSERT_EQ(more.Run(), Stop::kWaiting);
+  EXPECT_EQ(more.p.B(8), 1);
+}
+
+TEST(Explorer, ShowsEachNewResultInPlaceOfTheLastAndThenWaitsForTheNextClick) {
+  // A net, then a ring, then a split, then a net again: each screen the
+  // same as that result alone.
+  const std::vector<std::string> results = {"111100111000", "000011111110", "111100001111",
+                                            "011111001001"};
+  Explorer e;
+  std::string now(12, '0');
+  for (const std::string& next : results) {
+    for (int n = 1; n <= 12; ++n) {
+      if (now[static_cast<std::size_t>(n - 1)] != next[static_cast<std::size_t>(n - 1)]) {
+        Click(e.s, MarkerOf(n));
+      }
+    }
+    Click(e.s, kOkButton);
+    e.s.AdvanceClock(3);  // the fold's time passes
+    now = next;
+  }
+  ASSERT_EQ(e.Run(), Stop::kWaiting);
+  Explorer alone;
+  CutAndOk(alone.s, results.back(), false);
+  ASSERT_EQ(alone.Run(), Stop::kWaiting);
+  EXPECT_EQ(Differences(e.Screen(), alone.Screen()), 0);
+  // After the fold the program waits for the pointer: a minute and a click
+  // on nothing later, no frame has been drawn since.
+  Explorer idle;
+  CutAndOk(idle.s, results.back(), false);
+  int frames_then = -1;
+  idle.s.Then([&](ScriptedScreen& s) { frames_then = s.frame_waits(); });
+  idle.s.AdvanceClock(60);
+  Click(idle.s, {600, 390});
+  ASSERT_EQ(idle.Run(), Stop::kWaiting);
+  EXPECT_EQ(frames_then, kFoldFrames + 1);
+  EXPECT_EQ(idle.s.frame_waits(), frames_then);
+  EXPECT_EQ(Differences(idle.Screen(), alone.Screen()), 0);
+}
+
+TEST(Explorer, TextsHaveGlyphsAndKeepClearOfEnd) {
+  for (const std::string_view text : {kExploreFirstInstruction, kExploreSecondInstruction,
+                                      kAnswerOf, kSameShapeAs, kPiecesApart, kStillClosed}) {
+    for (std::size_t pos = 0; pos < text.size();) {
+      const char32_t code = NextCodePoint(text, pos);
+      ASSERT_NE(FindGlyph(code), nullptr) << std::hex << static_cast<unsigned>(code);
+    }
+  }
+  EXPECT_LE(1 + TextColumns(kExploreFirstInstruction), 80);
+  // Row 1 and the result line end left of End (x 495).
+  EXPECT_LE((1 + TextColumns(kExploreSecondInstruction)) * kColumnWidth, 495);
+  EXPECT_LE(kResultX + TextColumns(kStillClosed) * kColumnWidth, 495);
+  EXPECT_LE(kResultX + TextColumns("No.11" + std::string(kSameShapeAs)) * kColumnWidth, 495);
+}
+
+}  // namespace
+}  // namespace cubenet
