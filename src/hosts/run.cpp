@@ -3,16 +3,21 @@
 #include <cstdio>
 #include <exception>
 
+#include "flow/explore.h"
 #include "flow/puzzle.h"
 
 namespace cubenet {
 
-int RunProgram(const std::function<std::unique_ptr<Screen>()>& open) {
+int RunProgram(const std::function<std::unique_ptr<Screen>()>& open, Mode mode) {
   try {
     const std::unique_ptr<Screen> screen = open();
     Program program(*screen);
     try {
-      RunPuzzle(program);
+      if (mode == Mode::kExplorer) {
+        RunExplorer(program);
+      } else {
+        RunPuzzle(program);
+      }
     } catch (const ProgramEnded&) {
     }
   } catch (const std::exception& e) {

@@ -7,11 +7,15 @@
 
 namespace cubenet {
 
+// What the program runs: the puzzle, or the explorer, where the learner
+// cuts the cube freely and watches it unfold.
+enum class Mode { kPuzzle, kExplorer };
+
 // What every host's main does: opens its screen with `open`, runs the puzzle
-// on it to the end and takes the screen down. Returns the exit status: 0 when
-// the program ended (End, the eleventh answer, the window closed); 1 when the
-// screen could not be opened or failed, after one line "cubenet: <reason>" on
-// standard error.
-int RunProgram(const std::function<std::unique_ptr<Screen>()>& open);
+// (or the explorer) on it to the end and takes the screen down. Returns the
+// exit status: 0 when the program ended (End, the eleventh answer, the
+// window closed); 1 when the screen could not be opened or failed, after one
+// line "cubenet: <reason>" on standard error.
+int RunProgram(const std::function<std::unique_ptr<Screen>()>& open, Mode mode = Mode::kPuzzle);
 
 }  // namespace cubenet
