@@ -15,6 +15,17 @@
 // surface goes to standard output as a line "wait" or "pause" followed by
 // 640 x 400 palette indices, row by row. A last line tells how the run
 // stopped: "waiting" (the script ran out) or "ended".
+//
+//   cubenet_e2e_render explore STEP...
+//
+// plays the explorer instead, with the same steps and two more:
+//   ms:MILLISECONDS  the clock moves on, within a fold too
+//   frames           from here on, every wait of a fold writes the surface
+//                    as it stands, as "frame": its frames one by one, then
+//                    the flat net once more while it stands
+// The clock moves only by the steps and by the fold's own waits: a step
+// after OK comes during the fold (a press there ends it) unless a clock
+// step lets the fold's time pass first.
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +37,7 @@
 #include <vector>
 
 #include "cube/cube.h"
+#include "flow/explore.h"
 #include "flow/puzzle.h"
 #include "problems/answers.h"
 #include "problems/nets.h"
@@ -109,9 +121,9 @@ std::pair<int, int> ParsePoint(std::string_view text) {
   return {xy[0], xy[1]};
 }
 
-int Play(const std::vector<int>& given, const std::vector<std::string_view>& steps) {
-  ScriptedScreen s;
-  s.QueueRandom(ShuffleNumbers(CompleteOrder(given)));
+// Puts the steps into the screen's script; the explorer's own steps only
+// when `explore`.
+void Script(ScriptedScreen& s, const std::vector<std::string_view>& steps, bool explore) {
   for (const std::string_view step : steps) {
     const std::size_t colon = step.find(':');
     const std::string_view verb = step.substr(0, colon);
@@ -127,14 +139,37 @@ int Play(const std::vector<int>& given, const std::vector<std::string_view>& ste
       s.AdvanceClock(std::stoi(std::string(arg)));
     } else if (verb == "show") {
       s.Then([](ScriptedScreen& screen) { WriteSurface("wait", screen.surface()); });
+    } else if (explore && verb == "ms") {
+      s.AdvanceMilliseconds(std::stoi(std::string(arg)));
+    } else if (explore && verb == "frames") {
+      s.Then([](ScriptedScreen& screen) {
+        screen.on_frame = [](ScriptedScreen& on) { WriteSurface("frame", on.surface()); };
+      });
     } else {
       throw std::invalid_argument("unknown step: " + std::string(step));
     }
   }
+}
+
+void WriteStop(testing::Stop stop) {
+  std::printf("%s\n", stop == testing::Stop::kEnded ? "ended" : "waiting");
+}
+
+int Play(const std::vector<int>& given, const std::vector<std::string_view>& steps) {
+  ScriptedScreen s;
+  s.QueueRandom(ShuffleNumbers(CompleteOrder(given)));
+  Script(s, steps, false);
   s.on_pause = [](ScriptedScreen& screen) { WriteSurface("pause", screen.surface()); };
   Program p(s);
-  const testing::Stop stop = testing::Play(p);
-  std::printf("%s\n", stop == testing::Stop::kEnded ? "ended" : "waiting");
+  WriteStop(testing::Play(p));
+  return 0;
+}
+
+int Explore(const std::vector<std::string_view>& steps) {
+  ScriptedScreen s;
+  Script(s, steps, true);
+  Program p(s);
+  WriteStop(testing::Explore(p));
   return 0;
 }
 
@@ -167,7 +202,10 @@ int Main(int argc, char** argv) {
   if (args.size() >= 2 && args[0] == "play") {
     return Play(Numbers(args[1]), {args.begin() + 2, args.end()});
   }
-  std::fprintf(stderr, "usage: cubenet_e2e_render palette|layout|answers|play ORDER STEP...\n");
+  if (!args.empty() && args[0] == "explore") return Explore({args.begin() + 1, args.end()});
+  std::fprintf(stderr,
+               "usage: cubenet_e2e_render palette|layout|answers|play ORDER STEP...|explore "
+               "STEP...\n");
   return 2;
 }
 
