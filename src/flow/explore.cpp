@@ -40,15 +40,16 @@ int CutsOf(const Program& p) {
   return cuts;
 }
 
-// The cube figure with its cut edges, its markers and OK.
+// The cube figure with its markers and OK, and its cut edges over them as
+// the click loop redraws them.
 void DrawCutCube(Program& p) {
   p.X = 80;
   p.Y = 80;
   DrawCube(p);
+  DrawEdgeMarkers(p);
   for (int n = 1; n <= 12; ++n) {
     if (p.B(n) == 1) RedrawEdge(p, n);
   }
-  DrawEdgeMarkers(p);
 }
 
 // One piece of the unfolded cube: its squares from (0, 0), and its folds.

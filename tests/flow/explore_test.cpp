@@ -41,20 +41,11 @@ constexpr int kLine = 9, kFold = 8;
 Surface ExpectedScreen(const std::string& pattern, const std::function<void(Program&)>& extra) {
   ScriptedScreen s;
   Program p(s);
-  SetColours(p);
-  s.ClearScreen();
-  s.PrintAt(1, 0, kExploreFirstInstruction);
-  s.PrintAt(1, 1, kExploreSecondInstruction);
-  s.FillBox(495, 27, 550, 47, 13);
-  s.DrawText(500, 30, kEndLabel, 1, 1, 5);
-  p.X = 80;
-  p.Y = 80;
-  DrawCube(p);
+  testing::DrawStartScreen(p, kExploreFirstInstruction, kExploreSecondInstruction, 0);
   for (int n = 1; n <= 12; ++n) {
     p.B(n) = pattern[static_cast<std::size_t>(n - 1)] == '1';
     if (p.B(n) == 1) RedrawEdge(p, n);
   }
-  DrawEdgeMarkers(p);
   if (extra) extra(p);
   return s.surface();
 }
@@ -131,20 +122,12 @@ TEST(Explorer, CutsAndJoinsAsThePuzzleDoesAndEndsByEnd) {
   // exactly as the puzzle redraws it.
   ScriptedScreen ref;
   Program r(ref);
-  SetColours(r);
-  r.X = 80;
-  r.Y = 80;
-  DrawCube(r);
-  DrawEdgeMarkers(r);
+  testing::DrawStartScreen(r, kExploreFirstInstruction, kExploreSecondInstruction, 0);
   for (const int n : {9, 3, 3}) {
     ToggleEdge(r, n);
     RedrawEdge(r, n);
   }
-  for (int y = 50; y < kSurfaceHeight; ++y) {
-    for (int x = 0; x < kSurfaceWidth; ++x) {
-      ASSERT_EQ(puzzle_like.Screen().At(x, y), ref.surface().At(x, y)) << x << "," << y;
-    }
-  }
+  EXPECT_EQ(Differences(puzzle_like.Screen(), ref.surface()), 0);
 }
 
 struct AnswerCase {

@@ -39,24 +39,34 @@ inline std::string Pattern(std::initializer_list<int> cut) {
   return out;
 }
 
+// Draws the fixed top lines given and the End button, the net of `problem`
+// unless it is 0, and the cube with its markers: the screen of a fresh start.
+inline void DrawStartScreen(Program& p, std::string_view first, std::string_view second,
+                            int problem) {
+  Screen& s = p.scr;
+  SetColours(p);
+  s.ClearScreen();
+  s.PrintAt(1, 0, first);
+  s.PrintAt(1, 1, second);
+  s.FillBox(495, 27, 550, 47, 13);
+  s.DrawText(500, 30, kEndLabel, 1, 1, 5);
+  if (problem != 0) {
+    p.X = 200;
+    p.Y = 50;
+    DrawNet(p, problem);
+  }
+  p.X = 80;
+  p.Y = 80;
+  DrawCube(p);
+  DrawEdgeMarkers(p);
+}
+
 // What the screen must show when the learner starts on `problem`: the fixed
 // top lines and End button, the net, the cube and its markers.
 inline Surface FreshProblemScreen(int problem) {
   ScriptedScreen s;
   Program p(s);
-  SetColours(p);
-  s.ClearScreen();
-  s.PrintAt(1, 0, kFirstInstruction);
-  s.PrintAt(1, 1, kSecondInstruction);
-  s.FillBox(495, 27, 550, 47, 13);
-  s.DrawText(500, 30, kEndLabel, 1, 1, 5);
-  p.X = 200;
-  p.Y = 50;
-  DrawNet(p, problem);
-  p.X = 80;
-  p.Y = 80;
-  DrawCube(p);
-  DrawEdgeMarkers(p);
+  DrawStartScreen(p, kFirstInstruction, kSecondInstruction, problem);
   return s.surface();
 }
 
@@ -80,10 +90,11 @@ inline void SolveEachProblem(ScriptedScreen& s, Program& p) {
 
 enum class Stop { kWaiting, kEnded, kReturned };
 
-// Runs the puzzle until it waits with no script step left, or ends.
-inline Stop Play(Program& p) {
+// Runs a flow until it waits with no script step left, or ends.
+template <typename Flow>
+Stop RunFlow(Flow flow) {
   try {
-    RunPuzzle(p);
+    flow();
   } catch (const ScriptExhausted&) {
     return Stop::kWaiting;
   } catch (const ProgramEnded&) {
@@ -92,15 +103,11 @@ inline Stop Play(Program& p) {
   return Stop::kReturned;
 }
 
-// Runs the explorer until it waits with no script step left, or ends.
+inline Stop Play(Program& p) {
+  return RunFlow([&p] { RunPuzzle(p); });
+}
 inline Stop Explore(Program& p) {
-  try {
-    RunExplorer(p);
-  } catch (const ScriptExhausted&) {
-    return Stop::kWaiting;
-  } catch (const ProgramEnded&) {
-    return Stop::kEnded;
-  }
+  return RunFlow([&p] { RunExplorer(p); });
 }
 
 }  // namespace cubenet::testing
