@@ -582,6 +582,17 @@ TEST(Explorer, EndsTheFoldAtOnceOnAClickThatDoesNothingElse) {
   EXPECT_EQ(more.p.B(8), 1);
 }
 
+TEST(Explorer, EndsWhenTheWindowIsClosedDuringTheFold) {
+  // A host ends the program from inside its wait when the window closes.
+  Explorer e;
+  CutAndOk(e.s, "111100111000", false);
+  e.s.on_frame = [](ScriptedScreen& s) {
+    if (s.frame_waits() == 10) throw ProgramEnded{};
+  };
+  EXPECT_EQ(e.Run(), Stop::kEnded);
+  EXPECT_EQ(e.s.frame_waits(), 10);
+}
+
 TEST(Explorer, ShowsEachNewResultInPlaceOfTheLastAndThenWaitsForTheNextClick) {
   // A net, then a ring, then a split, then a net again: each screen the
   // same as that result alone.
