@@ -8,6 +8,7 @@
 #include "cube/cube.h"
 #include "flow/puzzle.h"
 #include "problems/nets.h"
+#include "screen/font.h"
 
 namespace cubenet {
 
@@ -30,7 +31,11 @@ constexpr int kSeedInset = 10;  // the fill's seed, right of and below the corne
 
 void ClearWorkArea(Screen& s) { s.FillBox(0, kWorkTop, kSurfaceWidth - 1, kSurfaceHeight - 1, 0); }
 
-void ClearResultLine(Screen& s) { s.FillBox(0, kResultY, 494, kResultY + 15, 0); }
+// The result line's row, up to the End button.
+constexpr int kEndButtonLeft = 495;
+void ClearResultLine(Screen& s) {
+  s.FillBox(0, kResultY, kEndButtonLeft - 1, kResultY + kGlyphHeight - 1, 0);
+}
 
 int CutsOf(const Program& p) {
   int cuts = 0;

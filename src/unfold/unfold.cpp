@@ -306,17 +306,16 @@ Motion TurnAbout(Point3 at, Point3 k, Turn turn) {
 
 Point3 CentreOf(int face) {
   Point3 sum{0, 0, 0};
-  for (const Corner c : FaceAt(face).corners)
+  for (const Corner c : FaceAt(face).corners) {
     sum = sum + kCornerSpace.at(static_cast<std::size_t>(c));
+  }
   return 0.25 * sum;
 }
 
 }  // namespace
 
 FacesInSpace FoldFaces(const Layout& layout, int frame) {
-  std::array<Motion, kFaceCount> motion{};
-  std::array<bool, kFaceCount> done{};
-  done[kBottomFace] = true;
+  std::array<Motion, kFaceCount> motion{};  // the bottom face stays: no motion
   // Parents before children: level by level.
   for (int level = 1; level <= layout.depth; ++level) {
     for (int f = 0; f < kFaceCount; ++f) {
@@ -335,7 +334,6 @@ FacesInSpace FoldFaces(const Layout& layout, int frame) {
       const Point3 axis = 4.0 * Cross(out_of_face, away_from_parent);
       const Turn turn = HingeTurn(frame, level, layout.depth);
       motion[fi] = motion.at(static_cast<std::size_t>(g)).After(TurnAbout(a, axis, turn));
-      done[fi] = true;
     }
   }
   FacesInSpace out{};
