@@ -55,6 +55,14 @@ FoldPlace PlaceFold(const Layout& layout);
 // dimmer where it is seen through a face.
 void DrawFoldFrame(Program& p, const FoldPlace& at, const Layout& layout, int cuts, int frame);
 
+// The cube figure at (80, 80) with its markers and OK, and the cut edges of
+// B over them as the click loop redraws them.
+void DrawCutCube(Program& p);
+// The result of OK in the work area: the cube with its cuts, and the net or
+// the pieces in the net area; and its line.
+void DrawResult(Program& p, const Outcome& outcome, int cuts);
+void ClearResultLine(Screen& s);
+
 // After OK: judges the cuts in B, folds the cube open when they leave one
 // piece without a loop, and shows the result in place of the last one. A
 // press during the fold ends it at once with the result; that click does

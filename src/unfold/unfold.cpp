@@ -1,8 +1,8 @@
 #include "unfold/unfold.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
-#include <vector>
 
 #include "problems/answers.h"
 
@@ -10,22 +10,42 @@ namespace cubenet {
 
 namespace {
 
-const Face& FaceAt(int face) { return kFaces.at(static_cast<std::size_t>(face)); }
+// The edge between corners i and i + 1 of each face, and the two faces of
+// each edge (index 0 unused), worked out from the cube's tables when the
+// program is compiled.
+constexpr std::array<std::array<int, 4>, kFaceCount> kSideEdges = [] {
+  std::array<std::array<int, 4>, kFaceCount> out{};
+  for (int f = 0; f < kFaceCount; ++f) {
+    for (int i = 0; i < 4; ++i) {
+      const Corner a = kFaces[f].corners[i], b = kFaces[f].corners[(i + 1) % 4];
+      for (int n = 1; n <= 12; ++n) {
+        const Edge& e = kEdges[n - 1];
+        if ((e.from == a && e.to == b) || (e.from == b && e.to == a)) out[f][i] = n;
+      }
+    }
+  }
+  return out;
+}();
 
-Corner CornerOfFace(int face, int i) {
-  return FaceAt(face).corners.at(static_cast<std::size_t>(i & 3));
+constexpr std::array<Hinge, 13> kHinges = [] {
+  std::array<Hinge, 13> out{};
+  for (Hinge& h : out) h = {-1, -1};
+  for (int f = 0; f < kFaceCount; ++f) {
+    for (const int e : kFaces[f].edges) (out[e].a < 0 ? out[e].a : out[e].b) = f;
+  }
+  return out;
+}();
+
+int OtherFace(int edge, int face) {
+  const Hinge h = kHinges[edge];
+  return h.a == face ? h.b : h.a;
 }
 
 int IndexInFace(int face, Corner c) {
   for (int i = 0; i < 4; ++i) {
-    if (CornerOfFace(face, i) == c) return i;
+    if (kFaces[face].corners[i] == c) return i;
   }
   return -1;
-}
-
-int OtherFace(int edge, int face) {
-  const Hinge h = HingeOf(edge);
-  return h.a == face ? h.b : h.a;
 }
 
 }  // namespace
@@ -33,7 +53,7 @@ int OtherFace(int edge, int face) {
 int CutSetOfPattern(std::string_view pattern) {
   int cuts = 0;
   for (int n = 1; n <= 12 && n <= static_cast<int>(pattern.size()); ++n) {
-    if (pattern[static_cast<std::size_t>(n - 1)] == '1') cuts |= 1 << (n - 1);
+    if (pattern[n - 1] == '1') cuts |= 1 << (n - 1);
   }
   return cuts;
 }
@@ -41,60 +61,46 @@ int CutSetOfPattern(std::string_view pattern) {
 std::string PatternOf(int cuts) {
   std::string out(12, '0');
   for (int n = 1; n <= 12; ++n) {
-    if (IsCut(cuts, n)) out[static_cast<std::size_t>(n - 1)] = '1';
+    if (IsCut(cuts, n)) out[n - 1] = '1';
   }
   return out;
 }
 
-Hinge HingeOf(int edge) {
-  Hinge h{-1, -1};
-  for (int f = 0; f < kFaceCount; ++f) {
-    for (const int e : FaceAt(f).edges) {
-      if (e != edge) continue;
-      (h.a < 0 ? h.a : h.b) = f;
-    }
-  }
-  return h;
-}
+Hinge HingeOf(int edge) { return kHinges.at(static_cast<std::size_t>(edge)); }
 
-int SideEdge(int face, int side) {
-  const Corner a = CornerOfFace(face, side), b = CornerOfFace(face, side + 1);
-  for (int n = 1; n <= 12; ++n) {
-    const Edge& e = EdgeOf(n);
-    if ((e.from == a && e.to == b) || (e.from == b && e.to == a)) return n;
-  }
-  return 0;
-}
+int SideEdge(int face, int side) { return kSideEdges[face][side & 3]; }
 
 bool Pieces::AnyLoop() const {
-  return std::any_of(loop.begin(), loop.begin() + count, [](bool l) { return l; });
+  for (int k = 0; k < count; ++k) {
+    if (loop[k]) return true;
+  }
+  return false;
 }
 
 Pieces FindPieces(int cuts) {
   Pieces out;
   out.of.fill(-1);
   for (int start = 0; start < kFaceCount; ++start) {
-    if (out.of.at(static_cast<std::size_t>(start)) >= 0) continue;
+    if (out.of[start] >= 0) continue;
     const int piece = out.count++;
     // A walk over the uncut edges; an uncut edge to a face already reached,
     // other than the one the walk came in by, closes a ring.
-    std::array<int, kFaceCount> came_by{};
-    std::vector<int> pending = {start};
-    out.of.at(static_cast<std::size_t>(start)) = piece;
-    while (!pending.empty()) {
-      const int f = pending.back();
-      pending.pop_back();
-      for (const int e : FaceAt(f).edges) {
-        if (IsCut(cuts, e) || e == came_by.at(static_cast<std::size_t>(f))) continue;
+    std::array<int, kFaceCount> came_by{}, pending{};
+    int pending_count = 0;
+    pending[pending_count++] = start;
+    out.of[start] = piece;
+    while (pending_count > 0) {
+      const int f = pending[--pending_count];
+      for (const int e : kFaces[f].edges) {
+        if (IsCut(cuts, e) || e == came_by[f]) continue;
         const int g = OtherFace(e, f);
-        int& of_g = out.of.at(static_cast<std::size_t>(g));
-        if (of_g >= 0) {
-          out.loop.at(static_cast<std::size_t>(piece)) = true;
+        if (out.of[g] >= 0) {
+          out.loop[piece] = true;
           continue;
         }
-        of_g = piece;
-        came_by.at(static_cast<std::size_t>(g)) = e;
-        pending.push_back(g);
+        out.of[g] = piece;
+        came_by[g] = e;
+        pending[pending_count++] = g;
       }
     }
   }
@@ -109,11 +115,8 @@ bool IsSpanningTree(int cuts) {
 int JoinPieces(int cuts) {
   std::array<int, kFaceCount> group = FindPieces(cuts).of;
   for (int n = 1; n <= 12; ++n) {
-    if (!IsCut(cuts, n)) continue;
-    const Hinge h = HingeOf(n);
-    const int ga = group.at(static_cast<std::size_t>(h.a));
-    const int gb = group.at(static_cast<std::size_t>(h.b));
-    if (ga == gb) continue;
+    const int ga = group[kHinges[n].a], gb = group[kHinges[n].b];
+    if (!IsCut(cuts, n) || ga == gb) continue;
     cuts &= ~(1 << (n - 1));
     for (int& g : group) {
       if (g == gb) g = ga;
@@ -130,86 +133,75 @@ Layout LayOut(int tree_cuts) {
   out.parent.fill(-1);
   // Where each corner of each face lies in the plane, in cell units.
   std::array<std::array<GridPoint, 4>, kFaceCount> at{};
-  std::array<bool, kFaceCount> placed{};
   // The bottom face: T top left, U top right, V bottom right, W bottom left.
   at[kBottomFace] = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+  std::array<int, kFaceCount> queue{};
+  std::array<bool, kFaceCount> placed{};
+  int queued = 0;
+  queue[queued++] = kBottomFace;
   placed[kBottomFace] = true;
-  std::vector<int> queue = {kBottomFace};
-  for (std::size_t next = 0; next < queue.size(); ++next) {
+  for (int next = 0; next < queued; ++next) {
     const int f = queue[next];
     for (int side = 0; side < 4; ++side) {
-      const int e = SideEdge(f, side);
+      const int e = kSideEdges[f][side];
       const int g = OtherFace(e, f);
-      if (IsCut(tree_cuts, e) || placed.at(static_cast<std::size_t>(g))) continue;
-      const Corner a = CornerOfFace(f, side), b = CornerOfFace(f, side + 1);
-      const auto at_f = [&](Corner c) {
-        return at.at(static_cast<std::size_t>(f))[static_cast<std::size_t>(IndexInFace(f, c))];
-      };
-      // g shares a and b with f. Its other two corners lie mirrored across
-      // the hinge: the corner next to a lies as far beyond a as f's corner
-      // next to a (not b) lies before it.
+      if (IsCut(tree_cuts, e) || placed[g]) continue;
+      // g shares f's corners `side` and `side + 1`. Its other two corners
+      // lie mirrored across the hinge: the corner next to one end lies as
+      // far beyond it as f's corner next to that end lies before it.
+      const Corner ends[2] = {kFaces[f].corners[side], kFaces[f].corners[(side + 1) % 4]};
+      const int before[2] = {(side + 3) % 4, (side + 2) % 4};  // f's corner next to each end
       for (int j = 0; j < 4; ++j) {
-        const Corner c = CornerOfFace(g, j);
-        GridPoint& p = at.at(static_cast<std::size_t>(g))[static_cast<std::size_t>(j)];
-        if (c == a || c == b) {
-          p = at_f(c);
+        const Corner c = kFaces[g].corners[j];
+        GridPoint& p = at[g][j];
+        if (c == ends[0] || c == ends[1]) {
+          p = at[f][IndexInFace(f, c)];
           continue;
         }
-        const Corner prev = CornerOfFace(g, j + 3), succ = CornerOfFace(g, j + 1);
-        const Corner end = (prev == a || succ == a) ? a : b;
-        const Corner other = end == a ? b : a;
-        const int i = IndexInFace(f, end);
-        const Corner before =
-            CornerOfFace(f, i + 1) == other ? CornerOfFace(f, i + 3) : CornerOfFace(f, i + 1);
-        const GridPoint pe = at_f(end), pb = at_f(before);
+        const int k =
+            kFaces[g].corners[(j + 1) % 4] == ends[0] || kFaces[g].corners[(j + 3) % 4] == ends[0]
+                ? 0
+                : 1;
+        const GridPoint pe = at[f][IndexInFace(f, ends[k])], pb = at[f][before[k]];
         p = {2 * pe.x - pb.x, 2 * pe.y - pb.y};
       }
-      const std::size_t gi = static_cast<std::size_t>(g);
-      placed[gi] = true;
-      out.parent[gi] = f;
-      out.hinge[gi] = e;
-      out.level[gi] = out.level.at(static_cast<std::size_t>(f)) + 1;
-      out.depth = std::max(out.depth, out.level[gi]);
-      queue.push_back(g);
+      placed[g] = true;
+      out.parent[g] = f;
+      out.hinge[g] = e;
+      out.level[g] = out.level[f] + 1;
+      out.depth = std::max(out.depth, out.level[g]);
+      queue[queued++] = g;
     }
   }
   for (int f = 0; f < kFaceCount; ++f) {
-    const auto& corners = at.at(static_cast<std::size_t>(f));
-    Cell c{corners[0].x, corners[0].y};
-    for (const GridPoint& p : corners) c = {std::min(c.c, p.x), std::min(c.r, p.y)};
-    out.cell.at(static_cast<std::size_t>(f)) = c;
+    Cell c{at[f][0].x, at[f][0].y};
+    for (const GridPoint& p : at[f]) c = {std::min(c.c, p.x), std::min(c.r, p.y)};
+    out.cell[f] = c;
   }
   return out;
 }
 
 namespace {
 
-using CellList = std::array<std::pair<int, int>, 6>;
-
-// The least of the eight turned and mirrored copies of the cells, each
-// moved to start at (0, 0) and sorted: the same for congruent sets.
-CellList CanonicalCells(const std::array<Cell, 6>& cells) {
-  CellList best{};
+// The cells as bits of a 6 x 6 grid, moved to start at (0, 0): the least of
+// the eight turned and mirrored copies is the same for congruent sets.
+std::uint64_t CanonicalCells(const std::array<Cell, 6>& cells) {
+  std::uint64_t best = 0;
   for (int t = 0; t < 8; ++t) {
-    CellList copy{};
+    std::array<Cell, 6> copy{};
+    int min_c = 99, min_r = 99;
     for (std::size_t i = 0; i < cells.size(); ++i) {
       int c = cells[i].c, r = cells[i].r;
       if ((t & 4) != 0) std::swap(c, r);
       if ((t & 1) != 0) c = -c;
       if ((t & 2) != 0) r = -r;
       copy[i] = {c, r};
-    }
-    int min_c = copy[0].first, min_r = copy[0].second;
-    for (const auto& [c, r] : copy) {
       min_c = std::min(min_c, c);
       min_r = std::min(min_r, r);
     }
-    for (auto& [c, r] : copy) {
-      c -= min_c;
-      r -= min_r;
-    }
-    std::sort(copy.begin(), copy.end());
-    if (t == 0 || copy < best) best = copy;
+    std::uint64_t bits = 0;
+    for (const Cell& c : copy) bits |= std::uint64_t{1} << (6 * (c.r - min_r) + (c.c - min_c));
+    if (t == 0 || bits < best) best = bits;
   }
   return best;
 }
@@ -221,13 +213,10 @@ bool Congruent(const std::array<Cell, 6>& a, const std::array<Cell, 6>& b) {
 }
 
 Figure FigureOf(int tree_cuts) {
-  const std::string pattern = PatternOf(tree_cuts);
   for (int n = 1; n <= kProblemCount; ++n) {
-    std::string_view rest = kAnswerRecords.at(static_cast<std::size_t>(n - 1));
-    while (!rest.empty()) {
-      const std::size_t comma = rest.find(',');
-      if (rest.substr(0, comma) == pattern) return {n, true};
-      rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+    const std::string_view record = kAnswerRecords[n - 1];
+    for (std::size_t at = 0; at + 12 <= record.size(); at += 13) {
+      if (CutSetOfPattern(record.substr(at, 12)) == tree_cuts) return {n, true};
     }
   }
   const Layout layout = LayOut(tree_cuts);
@@ -304,10 +293,12 @@ Motion TurnAbout(Point3 at, Point3 k, Turn turn) {
   return r;
 }
 
+Point3 SpaceOf(Corner c) { return kCornerSpace[static_cast<std::size_t>(c)]; }
+
 Point3 CentreOf(int face) {
   Point3 sum{0, 0, 0};
-  for (const Corner c : FaceAt(face).corners) {
-    sum = sum + kCornerSpace.at(static_cast<std::size_t>(c));
+  for (const Corner c : kFaces[face].corners) {
+    sum = sum + SpaceOf(c);
   }
   return 0.25 * sum;
 }
@@ -319,12 +310,10 @@ FacesInSpace FoldFaces(const Layout& layout, int frame) {
   // Parents before children: level by level.
   for (int level = 1; level <= layout.depth; ++level) {
     for (int f = 0; f < kFaceCount; ++f) {
-      const std::size_t fi = static_cast<std::size_t>(f);
-      if (layout.level[fi] != level) continue;
-      const int g = layout.parent[fi];
-      const Edge& e = EdgeOf(layout.hinge[fi]);
-      const Point3 a = kCornerSpace.at(static_cast<std::size_t>(e.from));
-      const Point3 b = kCornerSpace.at(static_cast<std::size_t>(e.to));
+      if (layout.level[f] != level) continue;
+      const int g = layout.parent[f];
+      const Edge& e = kEdges[layout.hinge[f] - 1];
+      const Point3 a = SpaceOf(e.from), b = SpaceOf(e.to);
       const Point3 mid = 0.5 * (a + b);
       // The face turns about its hinge until it points the way its parent
       // points from the hinge outwards: the axis is the cross product of
@@ -333,15 +322,14 @@ FacesInSpace FoldFaces(const Layout& layout, int frame) {
       const Point3 out_of_face = CentreOf(f) - mid, away_from_parent = mid - CentreOf(g);
       const Point3 axis = 4.0 * Cross(out_of_face, away_from_parent);
       const Turn turn = HingeTurn(frame, level, layout.depth);
-      motion[fi] = motion.at(static_cast<std::size_t>(g)).After(TurnAbout(a, axis, turn));
+      motion[f] = motion[g].After(TurnAbout(a, axis, turn));
     }
   }
   FacesInSpace out{};
   for (int f = 0; f < kFaceCount; ++f) {
     for (int i = 0; i < 4; ++i) {
-      const Point3 p = kCornerSpace.at(static_cast<std::size_t>(CornerOfFace(f, i)));
-      out[static_cast<std::size_t>(f)][static_cast<std::size_t>(i)] =
-          motion[static_cast<std::size_t>(f)](p);
+      const Point3 p = SpaceOf(kFaces[f].corners[i]);
+      out[f][i] = motion[f](p);
     }
   }
   return out;
