@@ -9,7 +9,7 @@ Each surface it writes becomes OUT_PREFIX-NNN-KIND.png, NNN counting from 0
 and KIND "wait", "pause" or "frame"; --only keeps those numbers. For
 pictures of the explorer, e.g. the middle and the end of a fold:
   python3 tools/render_png.py build/test/tests/e2e/cubenet_e2e_render pic \\
-    --only 47,92 explore frames click:30,190 ... click:175,220 show
+    --only 53,91 explore frames click:30,190 ... click:175,220 show
 """
 
 import pathlib

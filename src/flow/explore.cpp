@@ -21,23 +21,29 @@ int CutsOf(const Program& p) {
   return cuts;
 }
 
-// Draws the fold frame by frame on the clock; false when a press or release
-// ended it early.
+// Draws the fold frame by frame on the clock: the closed cube moving to
+// where it opens, then opening. False when a press or release ended it
+// early.
 bool PlayFold(Program& p, const Layout& layout, int cuts) {
   Screen& s = p.scr;
   const FoldPlace at = PlaceFold(layout);
+  constexpr int kLast = kMoveFrames + kFoldFrames;
   const std::int64_t start = s.ClockMilliseconds();
   int shown = -1;
   for (;;) {
     const std::int64_t now = s.ClockMilliseconds();
     // A late frame is skipped, so that the fold keeps its length.
     const int frame = static_cast<int>(
-        std::clamp<std::int64_t>((now - start) / kFoldFrameMilliseconds, 0, kFoldFrames));
+        std::clamp<std::int64_t>((now - start) / kFoldFrameMilliseconds, 0, kLast));
     if (frame != shown) {
-      DrawFoldFrame(p, at, layout, cuts, frame);
+      if (frame < kMoveFrames) {
+        DrawFoldFrame(p, MovingPlace(at, frame), layout, cuts, 0);
+      } else {
+        DrawFoldFrame(p, at, layout, cuts, frame - kMoveFrames);
+      }
       shown = frame;
     }
-    if (frame == kFoldFrames) break;
+    if (frame == kLast) break;
     const std::int64_t next = start + static_cast<std::int64_t>(frame + 1) * kFoldFrameMilliseconds;
     if (s.WaitForInput(static_cast<int>(next - now))) return false;
   }

@@ -49,6 +49,11 @@ struct FoldPlace {
   double scale;
 };
 FoldPlace PlaceFold(const Layout& layout);
+// Before it opens, the closed cube moves from the cube figure's place to the
+// fold's in this many frames, starting and ending gently; `frame` from 0
+// (the cube figure's place) to kMoveFrames (the fold's).
+inline constexpr int kMoveFrames = 15;
+FoldPlace MovingPlace(const FoldPlace& to, int frame);
 // Draws frame `frame` of the fold of the spanning tree `cuts`: the work area
 // cleared, the bottom face shaded where it lies, and every side of every
 // face as a thick stroke in the colour of its edge's cut state, one shade

@@ -169,6 +169,13 @@ FoldPlace PlaceFold(const Layout& layout) {
           nearest(kFoldTop - scale * e.top, kFoldBottom - scale * e.bottom, 80), scale};
 }
 
+FoldPlace MovingPlace(const FoldPlace& to, int frame) {
+  const double k = static_cast<double>(std::clamp(frame, 0, kMoveFrames)) / kMoveFrames;
+  const double s = k * k * (3 - 2 * k);
+  return {static_cast<int>(std::lround(80 + s * (to.x - 80))),
+          static_cast<int>(std::lround(80 + s * (to.y - 80))), 1 + s * (to.scale - 1)};
+}
+
 void DrawFoldFrame(Program& p, const FoldPlace& at, const Layout& layout, int cuts, int frame) {
   Screen& s = p.scr;
   ClearWorkArea(s);

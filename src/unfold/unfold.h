@@ -80,7 +80,7 @@ bool Congruent(const std::array<Cell, 6>& a, const std::array<Cell, 6>& b);
 // faces one edge from the bottom face turn first, those two edges away
 // next, and so on: each level takes an equal share of the frames, starting
 // and ending its quarter turn gently.
-inline constexpr int kFoldFrames = 90;
+inline constexpr int kFoldFrames = 75;
 inline constexpr int kFoldFrameMilliseconds = 20;  // 50 frames a second
 
 // A point in space: x to the right, y from the front to the back, z up; the

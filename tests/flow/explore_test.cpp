@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -445,6 +446,43 @@ int At(const Surface& s, int x, int y, int dx, int dy) { return s.At(x + dx, y +
 
 class FoldFrames : public ::testing::TestWithParam<std::string> {};
 
+// The origin of a closed cube drawn alone in the work area: from the left
+// of edge 1 and the top of edge 8, each a stroke of three pixels.
+std::pair<int, int> CubeOrigin(const Surface& s) {
+  int left = kSurfaceWidth, top = kSurfaceHeight;
+  for (int y = 50; y < kSurfaceHeight; ++y) {
+    for (int x = 0; x < kSurfaceWidth; ++x) {
+      if (s.At(x, y) == 0) continue;
+      left = std::min(left, x);
+      top = std::min(top, y);
+    }
+  }
+  return {left + 51, top + 1};
+}
+
+// Checks that `s` shows the closed cube with the cuts of `pattern` at the
+// origin (X, Y) and nothing else in the work area.
+void ExpectClosedCube(const Surface& s, int X, int Y, const std::string& pattern) {
+  for (int n = 1; n <= 12; ++n) {
+    const Offset a = kCorners[static_cast<std::size_t>(EdgeOf(n).from)];
+    const Offset b = kCorners[static_cast<std::size_t>(EdgeOf(n).to)];
+    const int want = (pattern[static_cast<std::size_t>(n - 1)] == '1' ? kCutColour : kUncutColour) -
+                     (EdgeOf(n).hidden ? 1 : 0);
+    // Two fifths of the way along: no other edge crosses there.
+    EXPECT_EQ(At(s, X, Y, a.dx + (b.dx - a.dx) * 2 / 5, a.dy + (b.dy - a.dy) * 2 / 5), want)
+        << "edge " << n;
+  }
+  EXPECT_EQ(At(s, X, Y, 25, 125), kShade);  // the bottom face
+  for (int y = 50; y < kSurfaceHeight; ++y) {
+    for (int x = 0; x < kSurfaceWidth; ++x) {
+      const bool in_box = x >= X - 51 && x <= X + 101 && y >= Y - 1 && y <= Y + 151;
+      if (!in_box) {
+        ASSERT_EQ(s.At(x, y), 0) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST_P(FoldFrames, RunFromTheCubeToTheFlatNetInsideTheWorkArea) {
   const std::string pattern = GetParam();
   Explorer e;
@@ -452,52 +490,46 @@ TEST_P(FoldFrames, RunFromTheCubeToTheFlatNetInsideTheWorkArea) {
   RecordFold(e, pattern, rec);
   const std::int64_t start = 0;
   ASSERT_EQ(e.Run(), Stop::kWaiting);
-  // Frames 0 to the last, then the flat net once more while it stands.
-  ASSERT_EQ(rec.frames.size(), static_cast<std::size_t>(kFoldFrames + 1));
+  // The move, the opening, then the flat net once more while it stands.
+  ASSERT_EQ(rec.frames.size(), static_cast<std::size_t>(kMoveFrames + kFoldFrames + 1));
   EXPECT_EQ(rec.top_changes, 0) << "drawn above the work area";
   for (std::size_t i = 1; i < rec.times.size(); ++i) {
     EXPECT_LE(rec.times[i] - rec.times[i - 1], 1000 / 30) << "fewer than 30 frames a second";
   }
   EXPECT_NEAR(static_cast<double>(e.s.ClockMilliseconds() - start), 2000, 250);
-  EXPECT_NE(Differences(rec.frames[kFoldFrames / 2], rec.frames.front()), 0);
-  EXPECT_NE(Differences(rec.frames[kFoldFrames / 2], rec.frames.back()), 0);
-  // The first frame is the closed cube with its cuts: find its origin from
-  // the left of edge 1 and the top of edge 8, each a stroke of three pixels.
-  const Surface& first = rec.frames.front();
-  int left = kSurfaceWidth, top = kSurfaceHeight;
-  for (int y = 50; y < kSurfaceHeight; ++y) {
-    for (int x = 0; x < kSurfaceWidth; ++x) {
-      if (first.At(x, y) == 0) continue;
-      left = std::min(left, x);
-      top = std::min(top, y);
-    }
-  }
-  const int X = left + 51, Y = top + 1;
-  for (int n = 1; n <= 12; ++n) {
-    const Offset a = kCorners[static_cast<std::size_t>(EdgeOf(n).from)];
-    const Offset b = kCorners[static_cast<std::size_t>(EdgeOf(n).to)];
-    const int want = (pattern[static_cast<std::size_t>(n - 1)] == '1' ? kCutColour : kUncutColour) -
-                     (EdgeOf(n).hidden ? 1 : 0);
-    // Two fifths of the way along: no other edge crosses there.
-    EXPECT_EQ(At(first, X, Y, a.dx + (b.dx - a.dx) * 2 / 5, a.dy + (b.dy - a.dy) * 2 / 5), want)
-        << "edge " << n;
-  }
-  EXPECT_EQ(At(first, X, Y, 25, 125), kShade);  // the bottom face
-  for (int y = 50; y < kSurfaceHeight; ++y) {
-    for (int x = 0; x < kSurfaceWidth; ++x) {
-      const bool in_box = x >= X - 51 && x <= X + 101 && y >= Y - 1 && y <= Y + 151;
-      if (!in_box) {
-        ASSERT_EQ(first.At(x, y), 0) << x << "," << y;
+  // The first frame is the closed cube where the cube figure stands, with
+  // its cuts; it moves, closed, to where it opens.
+  const auto [X0, Y0] = CubeOrigin(rec.frames.front());
+  EXPECT_EQ(X0, 80);
+  EXPECT_EQ(Y0, 80);
+  ExpectClosedCube(rec.frames.front(), 80, 80, pattern);
+  const auto [X, Y] = CubeOrigin(rec.frames[kMoveFrames]);
+  ExpectClosedCube(rec.frames[kMoveFrames], X, Y, pattern);
+  for (int i = 1; i < kMoveFrames; ++i) {
+    const auto [x, y] = CubeOrigin(rec.frames[static_cast<std::size_t>(i)]);
+    const auto [px, py] = CubeOrigin(rec.frames[static_cast<std::size_t>(i - 1)]);
+    EXPECT_LE(std::abs(x - X), std::abs(px - X)) << "frame " << i;
+    EXPECT_LE(std::abs(y - Y), std::abs(py - Y)) << "frame " << i;
+    int moved = 0;
+    for (int yy = Y0 - 1; yy <= Y0 + 151; ++yy) {
+      for (int xx = X0 - 51; xx <= X0 + 101; ++xx) {
+        moved += rec.frames[static_cast<std::size_t>(i)].At(xx + x - X0, yy + y - Y0) !=
+                 rec.frames.front().At(xx, yy);
       }
     }
+    EXPECT_EQ(moved, 0) << "frame " << i << " is not the same cube";
   }
+  const std::size_t middle = kMoveFrames + kFoldFrames / 2;
+  EXPECT_NE(Differences(rec.frames[middle], rec.frames[kMoveFrames]), 0);
+  EXPECT_NE(Differences(rec.frames[middle], rec.frames.back()), 0);
   // The last frame is flat: the rolled-out cells in the cube's projection,
-  // the bottom face where it was; outline in the cut colour, folds uncut.
+  // the bottom face where it lay when the cube opened; outline in the cut
+  // colour, folds uncut.
   const Surface& last = rec.frames.back();
   const std::map<int, Cell> rolled = RollOut(pattern);
   CellSet cells;
   for (const auto& [face, cell] : rolled) cells.insert({cell.c, cell.r});
-  const auto corner = [&](double c, double r) {
+  const auto corner = [&, X = X, Y = Y](double c, double r) {
     return std::make_pair(static_cast<int>(X + 100 * c - 50 * r),
                           static_cast<int>(Y + 100 + 50 * r));
   };
@@ -532,9 +564,11 @@ TEST(Explorer, PlacesEveryFoldInsideTheWorkAreaAtTheCubesOwnSizeWhereItFits) {
   for (int cuts = 0; cuts < kCutSetCount; ++cuts) {
     if (!IsSpanningTree(cuts)) continue;
     const Layout layout = LayOut(cuts);
-    const FoldPlace at = PlaceFold(layout);
-    for (int frame = 0; frame <= kFoldFrames; frame += 1) {
-      for (const FaceCorners& f : FoldFaces(layout, frame)) {
+    const FoldPlace fold = PlaceFold(layout);
+    // The closed cube on its way, then the fold.
+    for (int frame = 0; frame <= kMoveFrames + kFoldFrames; frame += 1) {
+      const FoldPlace at = frame < kMoveFrames ? MovingPlace(fold, frame) : fold;
+      for (const FaceCorners& f : FoldFaces(layout, std::max(0, frame - kMoveFrames))) {
         for (const Point3& q : f) {
           const ScreenPoint s = Project(q);
           const double x = at.x + at.scale * s.x, y = at.y + at.scale * s.y;
@@ -546,9 +580,9 @@ TEST(Explorer, PlacesEveryFoldInsideTheWorkAreaAtTheCubesOwnSizeWhereItFits) {
         }
       }
     }
-    if (at.scale < 1) {
+    if (fold.scale < 1) {
       ++smaller;
-      EXPECT_GT(at.scale, 0.95) << PatternOf(cuts);
+      EXPECT_GT(fold.scale, 0.95) << PatternOf(cuts);
     }
   }
   // Only a net five squares deep towards the front needs more room than the
@@ -624,7 +658,7 @@ TEST(Explorer, ShowsEachNewResultInPlaceOfTheLastAndThenWaitsForTheNextClick) {
   idle.s.AdvanceClock(60);
   Click(idle.s, {600, 390});
   ASSERT_EQ(idle.Run(), Stop::kWaiting);
-  EXPECT_EQ(frames_then, kFoldFrames + 1);
+  EXPECT_EQ(frames_then, kMoveFrames + kFoldFrames + 1);
   EXPECT_EQ(idle.s.frame_waits(), frames_then);
   EXPECT_EQ(Differences(idle.Screen(), alone.Screen()), 0);
 }

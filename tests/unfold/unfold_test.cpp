@@ -410,9 +410,7 @@ TEST(Fold, TurnsEachLevelInTurnFromRestToAQuarterTurn) {
       EXPECT_EQ(HingeTurn(kFoldFrames, level, depth).sin, 1);
     }
   }
-  // About two seconds at no fewer than 30 frames a second.
-  EXPECT_GE(1000 / kFoldFrameMilliseconds, 30);
-  EXPECT_NEAR(kFoldFrames * kFoldFrameMilliseconds, 2000, 250);
+  EXPECT_GE(1000 / kFoldFrameMilliseconds, 30);  // frames a second
 }
 
 TEST(Fold, ProjectsTheCornersWhereTheCubeFigureDrawsThem) {
