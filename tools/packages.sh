@@ -65,8 +65,9 @@ DEB_PACKAGES=(dpkg-dev file)
 # Packages that cross-building the Windows program needs (the host's own
 # compiler and zlib build its icon generator).
 WINDOWS_PACKAGES=(g++ cmake make zlib1g-dev g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)
-# Packages that running the Windows program's tests needs: wine, and a
-# window manager for its real-window tests.
-WINE_PACKAGES=(wine wine64 openbox wmctrl)
+# Packages that running the Windows program's tests needs: wine, a window
+# manager for its real-window tests, and wrestool (icoutils), which reads
+# the .exe's resources back.
+WINE_PACKAGES=(wine wine64 openbox wmctrl icoutils)
 # Packages that building the browser version needs.
 WEB_PACKAGES=(emscripten nodejs)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # cubenet.exe as users get it: a Windows GUI program that imports only
-# Windows' own DLLs (static C++ runtime and winpthreads), with its icon,
-# manifest and version information among its resources.
+# Windows' own DLLs (static C++ runtime and winpthreads). Its resources are
+# read back by resources_check.py.
 #   exe_imports.sh CUBENET.EXE OBJDUMP
 set -euo pipefail
 exe=$1
@@ -23,10 +23,4 @@ for dll in kernel32.dll user32.dll gdi32.dll; do
 done
 grep -Eq '^Subsystem[[:space:]]+0+2[[:space:]]+\(Windows GUI\)' <<<"$headers" ||
   fail "is not a Windows GUI program (a console would open beside the window)"
-# Resource types in the .rsrc directory: 3 icon images, 14 (0xe) the icon
-# group, 16 (0x10) the version, 24 (0x18) the manifest.
-types=$(sed -n 's/^0[0-9a-f]\{2\}   Entry: ID: 0x\([0-9a-f]*\),.*/\1/p' <<<"$headers" | sort -u | tr '\n' ' ')
-for type in 000003 00000e 000010 000018; do
-  [[ " $types" == *" $type "* ]] || fail "has no resource of type 0x$type (types: $types)"
-done
 echo "imports: $(tr '\n' ' ' <<<"$dlls")"
