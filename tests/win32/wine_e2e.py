@@ -98,7 +98,7 @@ def clone_prefix(template, into):
 class WineSession(e2e.Session):
     """Xvfb and openbox with cubenet.exe in it under wine."""
 
-    def __init__(self, t, screen="1024x768", asan_options="", wm=True, env=None):
+    def __init__(self, t, screen="1024x768", asan_options="", wm=True, env=None, command=None):
         self.t, self.ref = t, t.ref
         self.focus = e2e.Focus(t.ref)
         self.order, self.steps = [], []
@@ -113,7 +113,7 @@ class WineSession(e2e.Session):
             self._start_desktop(screen)
             self.env.update(env or {})
             self.stderr = tempfile.TemporaryFile()
-            self.app = subprocess.Popen([wine_binary(), t.exe], env=self.env,
+            self.app = subprocess.Popen([wine_binary(), *(command or [t.exe])], env=self.env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=self.stderr)
             self.window = self._find_window()
@@ -217,11 +217,12 @@ class WineTests(e2e.Tests):
         args.project_version = ""
         super().__init__(args)
         self.exe = args.exe
+        self.error_box = args.error_box
         self.template = pathlib.Path(args.template).resolve()
 
-    def session(self, screen="1024x768", asan_options="", wm=True, env=None):
+    def session(self, screen="1024x768", asan_options="", wm=True, env=None, command=None):
         # Always under a window manager.
-        return WineSession(self, screen, asan_options, env=env)
+        return WineSession(self, screen, asan_options, env=env, command=command)
 
 
 def buttons_and_drags(t):
@@ -322,12 +323,62 @@ def drawn_while_uncovered(t):
 
 e2e.CASES["drawn_while_uncovered"] = drawn_while_uncovered
 
+def windows_path(path):
+    """A path of this machine as a Windows program under wine names it."""
+    return "Z:" + str(pathlib.Path(path).resolve()).replace("/", "\\")
+
+
+def error_box(t):
+    """When Windows refuses the program its window, the program says so in a
+    box, in Japanese and then in English, with the controls of Common
+    Controls 6 that its manifest asks for; closed, the program ends with
+    status 1. The helper (error_box.cpp) refuses the window by a hook and
+    reads the box; the box is closed as by its close button."""
+    if not t.error_box:
+        raise Failure("error_box needs --error-box")
+    with tempfile.TemporaryDirectory() as tmp:
+        out = pathlib.Path(tmp) / "box.txt"
+
+        def said():
+            lines = out.read_text(encoding="utf-8").splitlines() if out.exists() else []
+            return [tuple(line.split("=", 1)) for line in lines if "=" in line]
+
+        def wait_for(key):
+            deadline = time.monotonic() + START_WAIT
+            while not any(k == key for k, _ in said()):
+                if time.monotonic() > deadline:
+                    raise Failure("the helper never said %s: %s" % (key, said()))
+                time.sleep(0.1)
+
+        command = [t.error_box, windows_path(t.exe), windows_path(out)]
+        with t.session(command=command) as s:
+            wait_for("shown")
+            box = said()
+            texts = [v for k, v in box if k == "text"]
+            want = ["ウィンドウを開けません。", "Cannot open the window."]
+            if len(texts) != 1 or texts[0].split("\\n")[:2] != want:
+                raise Failure("the box says %s, not %s" % (texts, " / ".join(want)))
+            if dict(box).get("title") != TITLE or dict(box).get("button") != "OK":
+                raise Failure("the box is %s" % box)
+            controls = [v for k, v in box if k == "comctl32"]
+            if len(controls) != 1 or "common-controls_6595b64144ccf1df_6." not in controls[0]:
+                raise Failure("the box's controls are not those of Common Controls 6: "
+                              "comctl32.dll loaded from %s" % controls)
+            s.close_window()
+            wait_for("exit")
+            status = dict(said())["exit"]
+            if status != "1":
+                raise Failure("the program ended with %s after the box, not 1" % status)
+
+
+e2e.CASES["error_box"] = error_box
+
 CASES = ["first_problem", "toggle_and_back", "wrong_answer", "right_answer", "whole_game",
          "end_mid_problem", "close_while_waiting", "close_in_message_pause",
          "close_in_rings_pause", "scale_1", "scale_2", "scale_3", "resized_window",
          "keyboard_right_answer",
          "keyboard_wrong_answer", "keyboard_end", "outline_scale_1", "outline_scale_2",
-         "full_screen", "buttons_and_drags", "drawn_while_uncovered"]
+         "full_screen", "buttons_and_drags", "drawn_while_uncovered", "error_box"]
 
 
 def main():
@@ -337,6 +388,7 @@ def main():
     parser.add_argument("--template", required=True)
     parser.add_argument("--make-template", action="store_true")
     parser.add_argument("--artifacts", default="build/wine-e2e-artifacts")
+    parser.add_argument("--error-box", help="the helper of the error_box case")
     parser.add_argument("--keep", action="store_true")
     parser.add_argument("cases", nargs="*", metavar="CASE", help="all, or of: " + " ".join(CASES))
     args = parser.parse_args()

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +26,10 @@ namespace {
 
 constexpr wchar_t kWindowTitle[] = L"立方体の展開図";
 constexpr wchar_t kWindowClass[] = L"cubenet";
+// 「ウィンドウを開けません。」 ("cannot open the window"), in escapes: Windows
+// shows it in its own font, so the program's glyphs need not cover it.
+constexpr wchar_t kCannotOpen[] =
+    L"\u30a6\u30a3\u30f3\u30c9\u30a6\u3092\u958b\u3051\u307e\u305b\u3093\u3002";
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kWindowExStyle = WS_EX_APPWINDOW;
 // While drawing runs, the window is refreshed at most this often; a wait
@@ -40,23 +45,33 @@ std::string Utf8(const wchar_t* text) {
   return out;
 }
 
-// Windows' reason for the last failure, shown to the user (a program
-// started from Explorer has no console) and handed on as the exception.
-std::runtime_error Failure(const wchar_t* what) {
+// Tells the user of a failure, in Japanese and then in English (a program
+// started from Explorer has no console), with Windows' reason for it in
+// Windows' own language; returns the exception that hands it on, in English.
+// `english` is a phrase: "cannot open the window".
+std::runtime_error Failure(const wchar_t* japanese, const wchar_t* english) {
   const DWORD code = GetLastError();
-  std::wstring text = what;
-  wchar_t* reason = nullptr;
+  std::wstring reason;
+  wchar_t* system = nullptr;
   if (code != 0 &&
       FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                          FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&reason), 0, nullptr) != 0) {
-    text += L": ";
-    text += reason;
-    LocalFree(reason);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
+                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&system), 0, nullptr) != 0) {
+    reason = system;
+    LocalFree(system);
+    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r')) reason.pop_back();
+  }
+  std::wstring sentence = english;
+  if (!sentence.empty())
+    sentence[0] = static_cast<wchar_t>(std::towupper(static_cast<std::wint_t>(sentence[0])));
+  std::wstring text = std::wstring(japanese) + L"\n" + sentence + L".";
+  std::wstring what = english;
+  if (!reason.empty()) {
+    text += L"\n\n" + reason;
+    what += L": " + reason;
   }
   MessageBoxW(nullptr, text.c_str(), kWindowTitle, MB_OK | MB_ICONERROR);
-  return std::runtime_error(Utf8(text.c_str()));
+  return std::runtime_error(Utf8(what.c_str()));
 }
 
 template <typename Function>
@@ -348,13 +363,17 @@ Win32Screen::Win32Screen() {
   wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   wc.hbrBackground = nullptr;
   wc.lpszClassName = kWindowClass;
-  if (RegisterClassExW(&wc) == 0) throw Failure(L"cannot open the window");
+  // Cleared first, so that a failure that Windows gives no reason for is
+  // not told with the reason of an earlier one.
+  SetLastError(0);
+  if (RegisterClassExW(&wc) == 0) throw Failure(kCannotOpen, L"cannot open the window");
 
+  SetLastError(0);
   HWND window = CreateWindowExW(kWindowExStyle, kWindowClass, kWindowTitle, kWindowStyle,
                                 CW_USEDEFAULT, CW_USEDEFAULT, kSurfaceWidth, kSurfaceHeight,
                                 nullptr, nullptr, instance, this);
   if (window == nullptr) {
-    const std::runtime_error failure = Failure(L"cannot open the window");
+    const std::runtime_error failure = Failure(kCannotOpen, L"cannot open the window");
     UnregisterClassW(kWindowClass, instance);
     throw failure;
   }
