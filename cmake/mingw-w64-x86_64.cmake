@@ -17,13 +17,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The cross-built test programs run under wine, in a wine prefix of the
-# build's own (never the user's ~/.wine), without wine's diagnostics and
-# without the offers to install wine's .NET and HTML engines.
+# build's own (never the user's ~/.wine), without wine's diagnostics, the
+# offers to install wine's .NET and HTML engines, and the menu builder that
+# would write into the user's home.
 find_program(CUBENET_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(CUBENET_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR
       ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
-      WINEDLLOVERRIDES=mscoree,mshtml= ${CUBENET_WINE})
+      WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe= ${CUBENET_WINE})
 endif()
 
 # The binary tools of the same target, by name (CMake's guess from the

@@ -35,7 +35,10 @@ TITLE = "立方体の展開図"
 # Wine takes a while to start in a new prefix, more so with other cases
 # starting beside it.
 START_WAIT = 60.0
-WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+# Without wine's diagnostics, its offers to install its .NET and HTML
+# engines, and its menu builder, which would write menu entries and file
+# types for what the prefix holds into the user's home.
+WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml,winemenubuilder.exe="}
 
 
 def wine_binary():
