@@ -63,8 +63,10 @@ RUN_PACKAGES=(libdecor-0-plugin-1-cairo libgl1-mesa-dri)
 # Packages that building the Debian package needs.
 DEB_PACKAGES=(dpkg-dev file)
 # Packages that cross-building the Windows program needs (the host's own
-# compiler and zlib build its icon generator).
-WINDOWS_PACKAGES=(g++ cmake make zlib1g-dev g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)
+# compiler and zlib build its icon generator; wixl and msitools its
+# Windows Installer package).
+WINDOWS_PACKAGES=(g++ cmake make zlib1g-dev g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wixl
+                  msitools)
 # Packages that running the Windows program's tests needs: wine, a window
 # manager for its real-window tests, and wrestool (icoutils), which reads
 # the .exe's resources back.

@@ -20,6 +20,7 @@ import argparse
 import ctypes
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -30,6 +31,7 @@ import time
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
 import e2e  # noqa: E402
 from e2e import Failure  # noqa: E402
+import zip_check  # noqa: E402
 
 TITLE = "立方体の展開図"
 # Wine takes a while to start in a new prefix, more so with other cases
@@ -101,7 +103,11 @@ def clone_prefix(template, into):
 class WineSession(e2e.Session):
     """Xvfb and openbox with cubenet.exe in it under wine."""
 
-    def __init__(self, t, screen="1024x768", asan_options="", wm=True, env=None, command=None):
+    def __init__(self, t, screen="1024x768", asan_options="", wm=True, env=None, command=None,
+                 launch=True):
+        """Starts `command` under wine (cubenet.exe by default) and finds its
+        window; with `launch` false, only the desktop and the prefix, for
+        the case to launch() a program later."""
         self.t, self.ref = t, t.ref
         self.focus = e2e.Focus(t.ref)
         self.order, self.steps = [], []
@@ -115,13 +121,18 @@ class WineSession(e2e.Session):
             clone_prefix(t.template, self.prefix)
             self._start_desktop(screen)
             self.env.update(env or {})
-            self.stderr = tempfile.TemporaryFile()
-            self.app = subprocess.Popen([wine_binary(), *(command or [t.exe])], env=self.env,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=self.stderr)
-            self.window = self._find_window()
+            if launch:
+                self.launch(command or [t.exe])
 
         self.start_with_retries(start_once, "cubenet.exe")
+
+    def launch(self, command):
+        """Runs `command` under wine and finds the window it shows."""
+        self.stderr = tempfile.TemporaryFile()
+        self.app = subprocess.Popen([wine_binary(), *command], env=self.env,
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                    stderr=self.stderr)
+        self.window = self._find_window()
         self.problem_began = time.monotonic()
 
     def _start_desktop(self, screen):
@@ -217,15 +228,17 @@ class WineTests(e2e.Tests):
     def __init__(self, args):
         args.binary = args.exe
         args.clicks = 0
-        args.project_version = ""
+        args.project_version = args.project_version or ""
         super().__init__(args)
         self.exe = args.exe
         self.error_box = args.error_box
+        self.msi, self.msi_later = args.msi, args.msi_later
         self.template = pathlib.Path(args.template).resolve()
 
-    def session(self, screen="1024x768", asan_options="", wm=True, env=None, command=None):
+    def session(self, screen="1024x768", asan_options="", wm=True, env=None, command=None,
+                launch=True):
         # Always under a window manager.
-        return WineSession(self, screen, asan_options, env=env, command=command)
+        return WineSession(self, screen, asan_options, env=env, command=command, launch=launch)
 
 
 def buttons_and_drags(t):
@@ -376,12 +389,248 @@ def error_box(t):
 
 e2e.CASES["error_box"] = error_box
 
+def wine_run(s, *command):
+    """Runs a command under wine in the session's prefix, to its end."""
+    try:
+        run = subprocess.run([wine_binary(), *command], env=s.env, timeout=START_WAIT,
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT)
+    except subprocess.TimeoutExpired:
+        raise Failure("%s did not end in %g s" % (" ".join(command), START_WAIT)) from None
+    if run.returncode != 0:
+        raise Failure("%s ended with %d: %s" % (" ".join(command), run.returncode,
+                                                run.stdout.decode(errors="replace").strip()))
+
+
+def stop_wine(s):
+    """Ends every program of the prefix and its server, which then saves the
+    registry to the prefix's files."""
+    for how in ("--kill", "--wait"):
+        subprocess.run([wineserver_binary(), how], env=s.env, timeout=e2e.WAIT,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def registry_text(text):
+    """A string value of wine's registry files, escapes decoded."""
+    def one(m):
+        e = m.group(1)
+        if e.startswith("x"):
+            return chr(int(e[1:], 16))
+        return {"n": "\n", "r": "\r", "t": "\t", "0": "\0"}.get(e, e)
+    return re.sub(r"\\(x[0-9a-fA-F]{1,4}|.)", one, text)
+
+
+def registry(prefix):
+    """The prefix's registry as wine saves it: {(file, key): {name: value}},
+    values as written (a string in its quotes)."""
+    keys = {}
+    for hive in ("system.reg", "user.reg"):
+        text = (pathlib.Path(prefix) / hive).read_text(encoding="utf-8", errors="replace")
+        key = None
+        for line in text.replace("\\\n  ", "").split("\n"):
+            if line.startswith("["):
+                key = (hive, line[1:line.index("]")])
+                keys[key] = {}
+            elif key and line and not line.startswith("#"):
+                m = re.match(r'(@|"(?:[^"\\]|\\.)*")=(.*)', line)
+                if m:
+                    keys[key][m.group(1)] = m.group(2)
+    return keys
+
+
+def tree(prefix):
+    """Every file and folder of the prefix's drive, relative to it, folders
+    ending in /."""
+    drive = pathlib.Path(prefix) / "drive_c"
+    return {str(p.relative_to(drive)) + ("/" if p.is_dir() and not p.is_symlink() else "")
+            for p in drive.rglob("*")}
+
+
+# What the installer service keeps for itself once used, and Windows always
+# has: its folder and the keys under which it files what is installed.
+INSTALLER_FOLDERS = {"windows/Installer/"}
+INSTALLER_KEYS = ("Software\\\\Classes\\\\Installer\\\\",
+                  "Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Installer\\\\")
+# What wine writes anew whenever it starts in a prefix: the keys of the
+# classes of display adapters and monitors, of its display driver, and of
+# the network cards it finds.
+WINE_OWN_KEYS = (
+    "System\\\\CurrentControlSet\\\\Control\\\\Class\\\\{4D36E968-E325-11CE-BFC1-08002BE10318}",
+    "System\\\\CurrentControlSet\\\\Control\\\\Class\\\\{4D36E96E-E325-11CE-BFC1-08002BE10318}",
+    "Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion\\\\NetworkCards")
+
+
+def left_behind(before, after):
+    """What the prefix holds after that it did not before, and what is gone:
+    files, folders, registry keys and values."""
+    (files0, reg0), (files1, reg1) = before, after
+    found = ["file or folder added: " + p for p in sorted(files1 - files0)
+             if p not in INSTALLER_FOLDERS]
+    found += ["file or folder removed: " + p for p in sorted(files0 - files1)]
+    for key in sorted(set(reg0) | set(reg1)):
+        if key[1].startswith(WINE_OWN_KEYS):
+            continue
+        old, new = reg0.get(key), reg1.get(key)
+        if old is None:
+            if new or not key[1].startswith(INSTALLER_KEYS):
+                found.append("key added: %s %s %s" % (key[0], key[1], new))
+        elif new is None:
+            found.append("key removed: %s %s" % key)
+        elif old != new:
+            found.append("values changed in %s %s: %s" % (
+                key[0], key[1], sorted(set(old.items()) ^ set(new.items()))))
+    return found
+
+
+UNINSTALL = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
+
+
+def uninstall_entries(s):
+    """The entries of Apps & Features (Programs and Features) for cubenet,
+    each as {value: text or number}, as regedit exports them while the
+    prefix runs (UTF-16, strings in quotes, numbers as dword:, strings with
+    variables in them as hex(2): of their UTF-16)."""
+    export = pathlib.Path(s.tmp.name) / "uninstall.reg"
+    export.unlink(missing_ok=True)
+    wine_run(s, "regedit", "/E", windows_path(export), UNINSTALL)
+    text = export.read_text(encoding="utf-16").replace("\\\n  ", "")
+    entries, values = [], None
+    for line in text.split("\n") + ["["]:
+        if line.startswith("["):
+            if values is not None and values.get("DisplayName") == TITLE:
+                entries.append(values)
+            values = {}
+            continue
+        m = re.fullmatch(r'"((?:[^"\\]|\\.)*)"=(?:"((?:[^"\\]|\\.)*)"|dword:([0-9a-f]{8})|'
+                         r'hex\(2\):([0-9a-f,]*))', line)
+        if m and values is not None:
+            name, text_value, number, expand = m.groups()
+            if number is not None:
+                value = int(number, 16)
+            elif expand is not None:
+                value = bytes.fromhex(expand.replace(",", "")).decode("utf-16-le").rstrip("\0")
+            else:
+                value = re.sub(r"\\(.)", r"\1", text_value)
+            values[re.sub(r"\\(.)", r"\1", name)] = value
+    return entries
+
+
+def start_menu_shortcuts(prefix):
+    """The shortcuts named 立方体の展開図 in the Start menu's Programs, for
+    all users or for one."""
+    drive = pathlib.Path(prefix) / "drive_c"
+    name = "Microsoft/Windows/Start Menu/Programs/%s.lnk" % TITLE
+    return sorted([p for p in [drive / "ProgramData" / name] if p.exists()] +
+                  list(drive.glob("users/*/AppData/Roaming/" + name)))
+
+
+def shortcut_target(path):
+    """The local path that a shell link (.lnk) starts: its LinkInfo's base
+    path."""
+    data = pathlib.Path(path).read_bytes()
+    if data[:4] != b"\x4c\0\0\0":
+        raise Failure("%s is no shell link" % path)
+    flags = int.from_bytes(data[0x14:0x18], "little")
+    at = 0x4C
+    if flags & 0x1:  # a list of item IDs first
+        at += 2 + int.from_bytes(data[at:at + 2], "little")
+    if not flags & 0x2:
+        raise Failure("%s has no link information" % path)
+    base = at + int.from_bytes(data[at + 16:at + 20], "little")
+    return data[base:data.index(b"\0", base)].decode("mbcs" if os.name == "nt" else "latin-1")
+
+
+def msi_install(t):
+    """The Windows Installer package as a school deploys it: a silent
+    install for the machine puts the zip's files into Program Files, a
+    shortcut into the Start menu and an entry into Apps & Features, all named
+    立方体の展開図; the program started by its shortcut shows the first
+    problem; the package of a later version takes the place of this one,
+    and this one does not go over the later; and a silent removal leaves
+    nothing behind: no file, shortcut, registry key or value that was not in
+    the prefix before (but the folder and the empty keys that the installer
+    service keeps for itself, as Windows always has). The prefix's server
+    runs from the first step to the last, as a machine does."""
+    if not t.msi or not t.msi_later:
+        raise Failure("msi_install needs --msi and --msi-later")
+    later_version = re.search(r"cubenet-([0-9.]+)-", pathlib.Path(t.msi_later).name).group(1)
+    # Wine reads its command line in the locale's character set.
+    with t.session(launch=False, env={"LC_ALL": "C.UTF-8"}) as s:
+        before = tree(s.prefix), registry(s.prefix)
+
+        def installed(package, version, what="installed"):
+            folder = s.prefix / "drive_c" / "Program Files" / "cubenet"
+            files = sorted(p.name for p in folder.iterdir()) if folder.is_dir() else []
+            if files != sorted(zip_check.FILES):
+                raise Failure("%s put %s into %s, not %s" % (package, files, folder,
+                                                            sorted(zip_check.FILES)))
+            shortcuts = start_menu_shortcuts(s.prefix)
+            if len(shortcuts) != 1:
+                raise Failure("%d shortcuts %s.lnk in the Start menu after %s: %s" % (
+                    len(shortcuts), TITLE, package, shortcuts))
+            entries = uninstall_entries(s)
+            want = {"Publisher": "The cubenet developers", "DisplayVersion": version,
+                    "WindowsInstaller": 1, "NoModify": 1}
+            if len(entries) != 1 or any(entries[0].get(k) != v for k, v in want.items()) or \
+                    not entries[0].get("UninstallString", "").lower().startswith("msiexec.exe /x"):
+                raise Failure("after %s, the entries %s in Apps & Features are %s" % (
+                    package, TITLE, entries))
+            print("%s %s: %s, the shortcut %s" % (
+                what, pathlib.Path(package).name, ", ".join(files),
+                shortcuts[0].relative_to(s.prefix / "drive_c")))
+            return shortcuts[0]
+
+        wine_run(s, "msiexec", "/i", windows_path(t.msi), "/qn")
+        shortcut = installed(t.msi, t.version)
+        # What the shortcut starts. (Wine's `start` of a shortcut returns
+        # before the program ends, so the program is started as the shortcut
+        # names it.)
+        target = shortcut_target(shortcut)
+        if target != "C:\\Program Files\\cubenet\\cubenet.exe":
+            raise Failure("the shortcut starts %s" % target)
+        # Now and then, with many X servers starting and stopping at once, a
+        # server refuses a client's first connection (as start_with_retries
+        # knows): the program is started again.
+        for attempt in range(1, 4):
+            try:
+                s.launch([target])
+                break
+            except e2e.DisplayLost as e:
+                if attempt == 3:
+                    raise Failure(str(e)) from None
+                print("the installed program did not start, trying again: %s" % e)
+        s.start()
+        s.close_window()
+        s.wait_exit("closing the installed program")
+
+        wine_run(s, "msiexec", "/i", windows_path(t.msi_later), "/qn")
+        installed(t.msi_later, later_version)
+        # The earlier package does not go over the later one.
+        try:
+            wine_run(s, "msiexec", "/i", windows_path(t.msi), "/qn")
+        except Failure:
+            pass
+        else:
+            raise Failure("the package of %s went over the one of %s" % (t.version, later_version))
+        installed(t.msi, later_version, "refused")
+
+        wine_run(s, "msiexec", "/x", windows_path(t.msi_later), "/qn")
+        stop_wine(s)
+        found = left_behind(before, (tree(s.prefix), registry(s.prefix)))
+        if found:
+            raise Failure("the removal left the prefix otherwise than it was:\n  " +
+                          "\n  ".join(found))
+
+
+e2e.CASES["msi_install"] = msi_install
+
 CASES = ["first_problem", "toggle_and_back", "wrong_answer", "right_answer", "whole_game",
          "end_mid_problem", "close_while_waiting", "close_in_message_pause",
          "close_in_rings_pause", "scale_1", "scale_2", "scale_3", "resized_window",
          "keyboard_right_answer",
          "keyboard_wrong_answer", "keyboard_end", "outline_scale_1", "outline_scale_2",
-         "full_screen", "buttons_and_drags", "drawn_while_uncovered", "error_box"]
+         "full_screen", "buttons_and_drags", "drawn_while_uncovered", "error_box",
+         "msi_install"]
 
 
 def main():
@@ -392,6 +641,9 @@ def main():
     parser.add_argument("--make-template", action="store_true")
     parser.add_argument("--artifacts", default="build/wine-e2e-artifacts")
     parser.add_argument("--error-box", help="the helper of the error_box case")
+    parser.add_argument("--msi", help="the Windows Installer package, for msi_install")
+    parser.add_argument("--msi-later", help="a package of a later version, for msi_install")
+    parser.add_argument("--project-version", help="the version of the package, for msi_install")
     parser.add_argument("--keep", action="store_true")
     parser.add_argument("cases", nargs="*", metavar="CASE", help="all, or of: " + " ".join(CASES))
     args = parser.parse_args()
