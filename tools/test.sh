@@ -11,7 +11,7 @@ npm_package=()
 command -v npm >/dev/null || npm_package=(npm)
 ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" googletest libgtest-dev python3 xvfb \
   xauth xdotool openbox weston x11-apps x11-utils xfonts-shinonome pcf2bdf "${DEB_PACKAGES[@]}" \
-  desktop-file-utils appstream lintian libbenchmark-dev clang libclang-rt-14-dev \
+  desktop-file-utils appstream lintian devscripts libbenchmark-dev clang libclang-rt-14-dev \
   "${WINDOWS_PACKAGES[@]}" "${WINE_PACKAGES[@]}" "${WEB_PACKAGES[@]}" chromium "${npm_package[@]}"
 jobs=$(nproc)
 # Every runner's closing counts, summed into one line at the end.

@@ -11,8 +11,9 @@ fail() {
   echo "$exe: $*" >&2
   exit 1
 }
-# What 64-bit Windows 7 has in System32 and the program may use.
-allowed="kernel32.dll user32.dll gdi32.dll msvcrt.dll"
+# What 64-bit Windows 7 has in System32 and the program may use (advapi32
+# for the random numbers with which libssp seeds the stack protector).
+allowed="kernel32.dll user32.dll gdi32.dll msvcrt.dll advapi32.dll"
 dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr '[:upper:]' '[:lower:]' | sort -u)
 [ -n "$dlls" ] || fail "no imports found"
 for dll in $dlls; do
