@@ -21,6 +21,7 @@ import {serve} from './serve.mjs';
 import {Reference} from './support/reference.mjs';
 import {Failure, Session, placement} from './support/session.mjs';
 import {ACTIVATE_KEYS, FOCUS_ORDER} from './support/focus.mjs';
+import {expectInlineScriptRefused, violations, watchViolations} from './support/csp.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
@@ -496,6 +497,8 @@ describe('the puzzle in Chromium', {concurrency: parallel, timeout: 120000}, () 
         if (!ready) throw new Failure('no service worker became ready on the first visit');
         await own.close();
         await s.context.setOffline(true);
+        // The page from the service worker's cache, under its policy.
+        await watchViolations(s.context);
         await s.page.reload();
         s.order = [];
         s.steps = [];
@@ -504,6 +507,9 @@ describe('the puzzle in Chromium', {concurrency: parallel, timeout: 120000}, () 
         await s.submit();
         await s.expectPause('the rings, offline');
         await s.identify();
+        const seen = await violations(s.page);
+        if (seen.length) throw new Failure(`the policy refused, offline: ${seen.join('; ')}`);
+        await expectInlineScriptRefused(s);
       });
     } finally {
       await own.close();
