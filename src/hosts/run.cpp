@@ -5,10 +5,12 @@
 
 #include "flow/explore.h"
 #include "flow/puzzle.h"
+#include "hosts/out_of_memory.h"
 
 namespace cubenet {
 
 int RunProgram(const std::function<std::unique_ptr<Screen>()>& open, Mode mode) {
+  EndWhenOutOfMemory();
   try {
     const std::unique_ptr<Screen> screen = open();
     Program program(*screen);
