@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # cubenet.exe as users get it: a Windows GUI program that imports only
 # Windows' own DLLs (static C++ runtime and winpthreads). Its resources are
-# read back by resources_check.py.
+# read back by files_check.py.
 #   exe_imports.sh CUBENET.EXE OBJDUMP
 set -euo pipefail
 exe=$1

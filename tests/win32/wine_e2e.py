@@ -31,7 +31,7 @@ import time
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
 import e2e  # noqa: E402
 from e2e import Failure  # noqa: E402
-import zip_check  # noqa: E402
+import files_check  # noqa: E402
 
 TITLE = "立方体の展開図"
 # Wine takes a while to start in a new prefix, more so with other cases
@@ -561,9 +561,9 @@ def msi_install(t):
         def installed(package, version, what="installed"):
             folder = s.prefix / "drive_c" / "Program Files" / "cubenet"
             files = sorted(p.name for p in folder.iterdir()) if folder.is_dir() else []
-            if files != sorted(zip_check.FILES):
+            if files != sorted(files_check.FILES):
                 raise Failure("%s put %s into %s, not %s" % (package, files, folder,
-                                                            sorted(zip_check.FILES)))
+                                                            sorted(files_check.FILES)))
             shortcuts = start_menu_shortcuts(s.prefix)
             if len(shortcuts) != 1:
                 raise Failure("%d shortcuts %s.lnk in the Start menu after %s: %s" % (
