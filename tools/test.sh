@@ -46,6 +46,9 @@ CUBENET_WEB_SITE=build/web/site CUBENET_E2E_RENDER=build/test/tests/e2e/cubenet_
 echo "== fuzzing pointer input (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)"
 # The seed corpus as a test, then new inputs for CUBENET_FUZZ_SECONDS (60 by
 # default) in up to eight processes; what they find stays in build/fuzz.
+# Inputs of any length up to 2048 bytes from the start (-len_control=0): a
+# whole game takes a few hundred, and each process of -fork would otherwise
+# begin again from short ones.
 fuzz_seconds=${CUBENET_FUZZ_SECONDS:-60}
 cmake -S . -B build/fuzz -DCUBENET_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DCUBENET_FUZZ=ON -DCUBENET_TESTS=OFF -DCUBENET_BENCH=OFF >/dev/null
@@ -54,7 +57,8 @@ ctest --test-dir build/fuzz --output-on-failure | tee -a "$counts"
 mkdir -p build/fuzz/corpus build/fuzz/findings
 fuzz_log=build/fuzz/fuzz.log
 if ! build/fuzz/tests/fuzz/cubenet_pointer_fuzz -fork=$((jobs < 8 ? jobs : 8)) \
-  -max_total_time="$fuzz_seconds" -artifact_prefix=build/fuzz/findings/ \
+  -len_control=0 -max_len=2048 -max_total_time="$fuzz_seconds" \
+  -artifact_prefix=build/fuzz/findings/ \
   build/fuzz/corpus tests/fuzz/corpus >"$fuzz_log" 2>&1; then
   cat "$fuzz_log"
   echo "The fuzzer found a failing input: see build/fuzz/findings/" >&2
