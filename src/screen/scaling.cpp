@@ -10,6 +10,14 @@ ScaledPlacement PlaceInWindow(int window_w, int window_h) {
   return {s, (window_w - kSurfaceWidth * s) / 2, (window_h - kSurfaceHeight * s) / 2};
 }
 
+FirstWindow PlaceFirstWindow(int area_x, int area_y, int area_w, int area_h, int frame_w,
+                             int frame_h) {
+  const int s = PlaceInWindow(area_w - frame_w, area_h - frame_h).scale;
+  const int w = kSurfaceWidth * s, h = kSurfaceHeight * s;
+  return {area_x + std::max(0, (area_w - w - frame_w) / 2),
+          area_y + std::max(0, (area_h - h - frame_h) / 2), w, h};
+}
+
 SurfacePoint SurfacePointAt(const ScaledPlacement& at, int wx, int wy) {
   const int s = at.scale;
   if (wx < at.origin_x || wx >= at.origin_x + kSurfaceWidth * s || wy < at.origin_y ||

@@ -31,6 +31,19 @@ struct ScaledPlacement {
 // where the window is smaller than the surface.
 ScaledPlacement PlaceInWindow(int window_w, int window_h);
 
+// Where the program's first window goes in the usable area of a screen (its
+// top left at area_x, area_y; area_w x area_h pixels) when the window's
+// frame adds frame_w x frame_h pixels round its inside: the inside at the
+// largest whole scale at which it and the frame fit (1 when none does), and
+// the top left of the framed window that centres it in the area, never
+// left of or above the area.
+struct FirstWindow {
+  int x = 0, y = 0;
+  int inside_w = kSurfaceWidth, inside_h = kSurfaceHeight;
+};
+FirstWindow PlaceFirstWindow(int area_x, int area_y, int area_w, int area_h, int frame_w,
+                             int frame_h);
+
 // A surface pixel, or {-1, -1} for a window pixel off the surface.
 struct SurfacePoint {
   int x = -1, y = -1;

@@ -1,5 +1,5 @@
 // Keyboard play and full screen in the SDL host: keys mapped onto the shared
-// keyboard focus, the outline drawn over the presented picture, F11.
+// keyboard focus, the overlay drawn over the presented picture, F11.
 
 #include <SDL.h>
 
@@ -62,27 +62,19 @@ bool FocusKeyOf(const SDL_Keysym& k, FocusKey& out) {
 
 }  // namespace
 
-bool SdlScreen::TakeKey(const SDL_KeyboardEvent& key) {
+void SdlScreen::TakeKey(const SDL_KeyboardEvent& key) {
   if (key.keysym.sym == SDLK_F11) {
     if (key.repeat == 0) ToggleFullScreen();
-    return false;
+    return;
   }
   FocusKey k{};
-  if (!FocusKeyOf(key.keysym, k)) return false;
-  return keys_.OnKey(
-      k, {.pausing = pausing_, .pointer_held = button_ != 0, .repeat = key.repeat != 0});
+  if (FocusKeyOf(key.keysym, k)) OnKey(k, key.repeat != 0);
 }
 
-bool SdlScreen::TakeFed() {
-  // The middle window pixel of the surface pixel, as a real click there.
-  return keys_.TakeFedInto({scale_, origin_x_, origin_y_}, button_, window_x_, window_y_);
-}
-
-PixelRect SdlScreen::DrawOutline(SDL_Surface* ws) const {
-  if (!keys_.focus().shown()) return {};
+PixelRect SdlScreen::DrawOverlay(SDL_Surface* ws, std::span<const OutlineBox> overlay) {
+  if (overlay.empty()) return {};
   PixelRect covered;
-  for (const OutlineBox& b :
-       OutlineBoxes(keys_.focus().position(), {scale_, origin_x_, origin_y_})) {
+  for (const OutlineBox& b : overlay) {
     SDL_Rect rect{b.x, b.y, b.w, b.h};
     SDL_FillRect(ws, &rect, SDL_MapRGB(ws->format, b.colour.r, b.colour.g, b.colour.b));
     covered = Union(covered, {b.x, b.y, b.x + b.w - 1, b.y + b.h - 1});

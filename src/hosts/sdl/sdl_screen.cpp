@@ -27,9 +27,6 @@ namespace {
 
 constexpr char kWindowTitle[] = "立方体の展開図";
 constexpr int kIconSize = 64;
-// While drawing runs, the window is refreshed at most this often; a wait
-// for the pointer presents at once.
-constexpr std::uint64_t kFrameMs = 16;
 // The frame assumed where the window manager does not tell its own: a title
 // bar and borders as large as common desktops draw them.
 constexpr FrameExtents kAssumedFrame{8, 8, 48, 8};
@@ -107,8 +104,6 @@ void StartVideo() {
   throw std::runtime_error("cannot open the window, no display is available: " + reasons);
 }
 
-int LargestScale(int w, int h) { return PlaceInWindow(w, h).scale; }
-
 void SetIcon(SDL_Window* window, Surface& scratch) {
   DrawIcon(scratch, kIconSize);
   SDL_Surface* icon =
@@ -144,7 +139,7 @@ void Stamp(const char* what, long long value) {
 
 }  // namespace
 
-SdlScreen::SdlScreen() {
+SdlScreen::SdlScreen() : waited_(std::make_unique<SDL_Event>()) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   LetLateWakeUpsPass();  // before SDL takes note of the X error handler
@@ -182,24 +177,22 @@ void SdlScreen::OpenWindow() {
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kSurfaceWidth, kSurfaceHeight};
   FrameExtents frame;
   if (!AskFrameExtents(window_, frame)) frame = kAssumedFrame;
-  const int frame_w = frame.left + frame.right, frame_h = frame.top + frame.bottom;
-  scale_ = LargestScale(usable.w - frame_w, usable.h - frame_h);
-  const int w = kSurfaceWidth * scale_, h = kSurfaceHeight * scale_;
-  SDL_SetWindowSize(window_, w, h);
-  SDL_SetWindowPosition(window_, usable.x + std::max(0, (usable.w - w - frame_w) / 2),
-                        usable.y + std::max(0, (usable.h - h - frame_h) / 2));
+  const FirstWindow first = PlaceFirstWindow(usable.x, usable.y, usable.w, usable.h,
+                                             frame.left + frame.right, frame.top + frame.bottom);
+  SDL_SetWindowSize(window_, first.inside_w, first.inside_h);
+  SDL_SetWindowPosition(window_, first.x, first.y);
   SDL_SetWindowMinimumSize(window_, kSurfaceWidth, kSurfaceHeight);
   // Keys are taken as keys: no input method composes them into text, so
   // Space and Enter reach the keyboard focus even with one switched on.
   SDL_StopTextInput();
   SetIcon(window_, surface());
   surface().Clear(0);
-  Layout(w, h);
+  OnWindowSize(first.inside_w, first.inside_h);
   // The framebuffer is made before the window shows: where there is none,
   // the program ends before anything appears rather than run unseen.
   if (SDL_GetWindowSurface(window_) == nullptr) throw SdlFailure("cannot draw in the window");
   if (MapWindow(window_)) SDL_ShowWindow(window_);
-  Present();
+  PresentNow();
 }
 
 SdlScreen::~SdlScreen() {
@@ -207,136 +200,80 @@ SdlScreen::~SdlScreen() {
   SDL_Quit();
 }
 
-void SdlScreen::Layout(int window_w, int window_h) {
-  const ScaledPlacement at = PlaceInWindow(window_w, window_h);
-  scale_ = at.scale;
-  origin_x_ = at.origin_x;
-  origin_y_ = at.origin_y;
-  row_.assign(static_cast<std::size_t>(kSurfaceWidth * scale_), 0);
-  whole_window_stale_ = true;
-}
-
-int SdlScreen::PointerX() {
-  return SurfacePointAt({scale_, origin_x_, origin_y_}, window_x_, window_y_).x;
-}
-
-int SdlScreen::PointerY() {
-  return SurfacePointAt({scale_, origin_x_, origin_y_}, window_x_, window_y_).y;
-}
-
-int SdlScreen::ClockSeconds() {
-  // A monotonic clock: the time taken on a problem is never negative, even
-  // across midnight or a change of the system time.
+std::int64_t SdlScreen::NowMs() {
   const auto since = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(since).count());
+  return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
 }
 
-bool SdlScreen::TakeEvent(const SDL_Event& e) {
+bool SdlScreen::TakeOneEvent() {
+  if (has_waited_) {
+    has_waited_ = false;
+    TakeEvent(*waited_);
+    return true;
+  }
+  SDL_Event e;
+  if (SDL_PollEvent(&e) == 0) return false;
+  TakeEvent(e);
+  return true;
+}
+
+void SdlScreen::WaitForEvent(int timeout_ms) {
+  if (has_waited_) return;
+  has_waited_ = SDL_WaitEventTimeout(waited_.get(), timeout_ms) != 0;
+}
+
+void SdlScreen::FirstFrameShown() {
+#if CUBENET_TIMESTAMPS
+  frame_stamped_ = true;
+  Stamp("frame", last_present_ns_);
+#endif
+}
+
+void SdlScreen::TakeEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
-      throw ProgramEnded{};
+      OnCloseAsked();
+      return;
     case SDL_MOUSEMOTION:
-      window_x_ = e.motion.x;
-      window_y_ = e.motion.y;
-      return false;
+      OnPointerMove(e.motion.x, e.motion.y);
+      return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button != SDL_BUTTON_LEFT) return false;
-      button_ = e.type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
-      if (button_ != 0) keys_.OnPointerPress();
-      window_x_ = e.button.x;
-      window_y_ = e.button.y;
-      return true;
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        OnButton(e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
+      }
+      return;
     case SDL_KEYDOWN:
-      return TakeKey(e.key);
+      TakeKey(e.key);
+      return;
     case SDL_WINDOWEVENT:
       // Closing the window ends the program, whether or not SDL also turns
       // it into SDL_QUIT (SDL_QUIT_ON_LAST_WINDOW_CLOSE=0 in the
       // environment stops that).
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramEnded{};
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        Layout(e.window.data1, e.window.data2);
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        OnCloseAsked();
+      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        OnWindowSize(e.window.data1, e.window.data2);
       } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        whole_window_stale_ = true;
+        OnExposed();
       }
-      return false;
+      return;
 #if CUBENET_TIMESTAMPS
     case SDL_SYSWMEVENT:
       if (e.syswm.msg->subsystem == SDL_SYSWM_X11 &&
           e.syswm.msg->msg.x11.event.type == ButtonRelease) {
         Stamp("release", static_cast<long long>(e.syswm.msg->msg.x11.event.xbutton.time));
       }
-      return false;
+      return;
 #endif
     default:
-      return false;
-  }
-}
-
-bool SdlScreen::TakePending() {
-  if (TakeFed()) return true;
-  bool any = false;
-  SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) {
-    any = true;
-    if (TakeEvent(e)) break;
-  }
-  return any;
-}
-
-void SdlScreen::ServiceEvents() {
-  TakePending();
-  PresentIfChanged(false);
-}
-
-void SdlScreen::ServiceEventsWhileWaiting() {
-  const bool any = TakePending();
-  PresentIfChanged(true);
-#if CUBENET_TIMESTAMPS
-  if (!frame_stamped_) {
-    frame_stamped_ = true;
-    Stamp("frame", last_present_ns_);
-  }
-#endif
-  // Only an event can change what the click loop waits for, so it sleeps
-  // until the next one: no wake-ups while the learner thinks, and a click
-  // wakes it at once.
-  if (!any) {
-    SDL_Event e;
-    if (SDL_WaitEvent(&e) != 0) TakeEvent(e);
-  }
-}
-
-void SdlScreen::Pause() {
-  const std::uint64_t end = SDL_GetTicks64() + kPauseMilliseconds;
-  // Keys in a pause are dropped, as clicks are, and so is a click that a key
-  // queued on the way to it; only a release whose press has been taken in
-  // still comes, as a real one would, so the button is never left held.
-  keys_.DropQueuedClicks();
-  pausing_ = true;
-  for (;;) {
-    TakePending();
-    PresentIfChanged(true);
-    const std::uint64_t now = SDL_GetTicks64();
-    if (now >= end) {
-      pausing_ = false;
       return;
-    }
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(end - now)) != 0) TakeEvent(e);
   }
 }
 
-void SdlScreen::PresentIfChanged(bool waiting) {
-  if (!whole_window_stale_ && !surface().IsDirty() && keys_.stale().Empty()) return;
-  if (!waiting && SDL_GetTicks64() - last_present_ms_ < kFrameMs) return;
-  Present();
-}
-
-void SdlScreen::Present() {
-  last_present_ms_ = SDL_GetTicks64();
+bool SdlScreen::PresentFrame(const Frame& frame) {
   SDL_Surface* ws = SDL_GetWindowSurface(window_);
-  if (ws == nullptr) return;
+  if (ws == nullptr) return false;
   if (ws->format->format != lut_format_) {
     lut_format_ = ws->format->format;
     lut_.fill(SDL_MapRGB(ws->format, 0, 0, 0));
@@ -344,21 +281,18 @@ void SdlScreen::Present() {
       lut_[i] = SDL_MapRGB(ws->format, kPalette[i].r, kPalette[i].g, kPalette[i].b);
     }
   }
-  PixelRect r = Union(surface().TakeDirty(), keys_.TakeStale());
-  const bool whole = whole_window_stale_;
-  if (whole) r = {0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1};
-  if (r.Empty()) return;
-
-  if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return;
+  const bool whole = frame.whole;
+  const PixelRect r =
+      whole ? PixelRect{0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1} : frame.changed;
+  if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return false;
   if (whole) SDL_FillRect(ws, nullptr, lut_[0]);
   const PixelTarget target{static_cast<std::uint8_t*>(ws->pixels), ws->w, ws->h, ws->pitch,
                            ws->format->BytesPerPixel};
-  const PixelRect w = ScaleToWindow(surface().Pixels(), r, {scale_, origin_x_, origin_y_}, lut_,
-                                    target, row_.data());
+  const std::size_t row = static_cast<std::size_t>(kSurfaceWidth * frame.at.scale);
+  if (row_.size() < row) row_.assign(row, 0);
+  const PixelRect w = ScaleToWindow(surface().Pixels(), r, frame.at, lut_, target, row_.data());
   if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
-  // The keyboard focus's outline lies over the picture, never in the surface.
-  const PixelRect o = DrawOutline(ws);
-  whole_window_stale_ = false;
+  const PixelRect o = DrawOverlay(ws, frame.overlay);
   if (whole) {
     SDL_UpdateWindowSurface(window_);
   } else {
@@ -373,6 +307,7 @@ void SdlScreen::Present() {
   last_present_ns_ = MonotonicNs();
   if (frame_stamped_) Stamp("present", last_present_ns_);
 #endif
+  return true;
 }
 
 }  // namespace cubenet

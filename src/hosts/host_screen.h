@@ -1,0 +1,147 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "hosts/focus.h"
+#include "screen/scaling.h"
+#include "screen/screen.h"
+
+namespace cubenet {
+
+// The screen services as every host gives them: the rules of events,
+// presenting, waiting and pausing, written once over what a platform alone
+// can do. A host derives from HostScreen, implements the four platform calls
+// (TakeOneEvent, WaitForEvent, NowMs, PresentFrame), and reports what its
+// events say through the On... calls, in window pixels. It keeps only what is
+// its platform's own: opening the window, reading its events and keys, and
+// putting pixels on it.
+//
+// The rules:
+//  - One pass takes in pending events up to and including the first press
+//    or release of the button, so that the click loop sees every one.
+//  - A press or release that a key queued (activating the keyboard focus)
+//    comes first, one a pass, ahead of the platform's events.
+//  - A pause drops the clicks that keys queued before it, and keys in it do
+//    nothing, as clicks in it do nothing to the puzzle.
+//  - A close ends the program at any moment, drawing, waiting or pausing:
+//    the pass that takes it in throws ProgramEnded.
+//  - While the puzzle draws, what changed is presented at most once a frame
+//    (kFrameMs); while it waits or pauses, at once.
+//  - A wait sleeps until the next event, a pause until the next event or its
+//    end: nothing wakes the program while nothing happens.
+class HostScreen : public Screen {
+ public:
+  int ButtonDown() final { return button_; }
+  int PointerX() final { return SurfacePointAt(placement_, pointer_x_, pointer_y_).x; }
+  int PointerY() final { return SurfacePointAt(placement_, pointer_x_, pointer_y_).y; }
+  int ClockSeconds() final;
+  void ServiceEvents() final;
+  void ServiceEventsWhileWaiting() final;
+  void Pause() final;
+
+  // For a mode that moves in time (an animation that a click interrupts):
+  // the platform's clock in milliseconds, and a wait of at most
+  // `milliseconds` that takes events in and presents as a wait does, and
+  // returns true as soon as a press or release of the button has come in
+  // (a real one or one that a key fed), false when the time ran out.
+  std::int64_t ClockMilliseconds() { return NowMs(); }
+  bool WaitForInput(int milliseconds);
+
+  // While the puzzle draws, the window is refreshed at most this often.
+  static constexpr int kFrameMs = 16;
+  // WaitForEvent's timeout for a wait without end.
+  static constexpr int kForever = -1;
+
+ protected:
+  // kOnlyWhenWaiting: for a window that shows nothing new until the
+  // program waits (the browser's canvas, while the program runs on the
+  // page's thread), drawing is presented only then, all of it at once.
+  enum class Presenting { kEveryFrame, kOnlyWhenWaiting };
+  explicit HostScreen(Presenting presenting = Presenting::kEveryFrame) : presenting_(presenting) {}
+
+  // What is to go on the window: the surface's pixels in `changed` (surface
+  // pixels, may be empty); with `whole`, the whole window anew, margins
+  // included (after a new size, an exposure, at the start), and then all
+  // of the surface. The surface lies at `at`; `overlay` is drawn over the
+  // picture, in window pixels, and never goes into the surface.
+  struct Frame {
+    PixelRect changed;
+    bool whole = false;
+    ScaledPlacement at;
+    std::span<const OutlineBox> overlay;
+  };
+
+  // The platform. TakeOneEvent takes one pending event in, through the
+  // On... calls, and returns false when none was pending. WaitForEvent
+  // sleeps until an event may be pending, or for at most `timeout_ms` (not
+  // negative) or without end (kForever). NowMs is a monotonic clock in
+  // milliseconds; its seconds seed the problem order, so it must not start
+  // from zero at each start of the program. PresentFrame puts a frame on
+  // the window; false when it could not draw on it at all (the next frame
+  // is then whole).
+  virtual bool TakeOneEvent() = 0;
+  virtual void WaitForEvent(int timeout_ms) = 0;
+  virtual std::int64_t NowMs() = 0;
+  virtual bool PresentFrame(const Frame& frame) = 0;
+  // Once, at the first wait, when its frame has been presented.
+  virtual void FirstFrameShown() {}
+
+  // What the platform's events say.
+  void OnPointerMove(int window_x, int window_y);
+  // A press or release of the button (the left one, a finger, a pen), where
+  // it happened; a release off the window's picture hits nothing.
+  void OnButton(bool down, int window_x, int window_y);
+  // A key that the host maps to the keyboard focus.
+  void OnKey(FocusKey key, bool repeat);
+  // The window's inside, in window pixels, at the start and on every change.
+  void OnWindowSize(int width, int height);
+  // The window must be presented whole again (it was covered, say).
+  void OnExposed() { whole_stale_ = true; }
+  // The window was asked to close: the program ends at this pass.
+  void OnCloseAsked() { close_asked_ = true; }
+  // The window lost the keyboard: the focus hides, as at a click.
+  void HideFocus() { keys_.OnPointerPress(); }
+
+  // One pass of taking in, as the services do it; for a host that takes its
+  // first events before the puzzle starts.
+  void TakeEvents() { TakePending(); }
+  // Presents what changed now, whatever the frame time.
+  void PresentNow();
+
+  const ScaledPlacement& placement() const { return placement_; }
+  int window_width() const { return window_w_; }
+  int window_height() const { return window_h_; }
+  bool pausing() const { return pausing_; }
+  const KeyboardFocus& focus() const { return keys_.focus(); }
+  // What goes over the picture for the placement `at`: the focus's outline
+  // when it is shown, else nothing.
+  std::span<const OutlineBox> Overlay(const ScaledPlacement& at);
+
+ private:
+  enum class Took { kNothing, kEvents, kButton };
+  Took TakePending();
+  void PresentIfChanged(bool waiting);
+  // Takes events in and presents until the clock reaches `deadline`,
+  // sleeping in between; with `until_button`, returns at the first press or
+  // release. True when it returned for a press or release.
+  bool ServiceUntil(std::int64_t deadline, bool until_button);
+
+  const Presenting presenting_;
+  ScaledPlacement placement_;
+  int window_w_ = kSurfaceWidth, window_h_ = kSurfaceHeight;
+  int button_ = 0;
+  int pointer_x_ = -1, pointer_y_ = -1;
+  bool button_event_ = false;
+  bool close_asked_ = false;
+  bool pausing_ = false;
+  bool whole_stale_ = true;
+  bool first_wait_done_ = false;
+  std::int64_t last_present_ms_ = 0;
+  // The focus, the clicks its keys queue, and where the outline was.
+  KeyboardInput keys_;
+  std::array<OutlineBox, 4 * kOutlineRings> overlay_{};
+};
+
+}  // namespace cubenet
