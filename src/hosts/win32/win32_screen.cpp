@@ -32,9 +32,6 @@ constexpr wchar_t kCannotOpen[] =
     L"\u30a6\u30a3\u30f3\u30c9\u30a6\u3092\u958b\u3051\u307e\u305b\u3093\u3002";
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kWindowExStyle = WS_EX_APPWINDOW;
-// While drawing runs, the window is refreshed at most this often; a wait
-// for the pointer presents at once.
-constexpr ULONGLONG kFrameMs = 16;
 
 std::string Utf8(const wchar_t* text) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -130,10 +127,6 @@ bool FitToMonitor(HWND window, UINT flags) {
 constexpr int kFullScreenRefits = 3;
 constexpr UINT kRefitMessage = WM_APP + 1;
 
-int LargestScale(long w, long h) {
-  return std::max(1L, std::min(w / kSurfaceWidth, h / kSurfaceHeight));
-}
-
 // The focus key of a key press; false for every other key. Keys held with
 // Ctrl, Alt or the Windows key belong to the desktop (with Alt they come as
 // WM_SYSKEYDOWN, which is left to Windows).
@@ -169,6 +162,23 @@ int LowWord(LPARAM v) { return static_cast<short>(static_cast<std::uint16_t>(v &
 int HighWord(LPARAM v) {
   return static_cast<short>(static_cast<std::uint16_t>((v >> 16) & 0xFFFF));
 }
+
+// An icon that the program made, destroyed with its owner.
+class OwnedIcon {
+ public:
+  OwnedIcon() = default;
+  OwnedIcon(const OwnedIcon&) = delete;
+  OwnedIcon& operator=(const OwnedIcon&) = delete;
+  ~OwnedIcon() { reset(nullptr); }
+  HICON get() const { return icon_; }
+  void reset(HICON icon) {
+    if (icon_ != nullptr) DestroyIcon(icon_);
+    icon_ = icon;
+  }
+
+ private:
+  HICON icon_ = nullptr;
+};
 
 // The icon as Windows draws it in the title bar and the taskbar, drawn by
 // DrawIcon at the size asked for; index 0 is transparent.
@@ -239,11 +249,13 @@ void StampFrame() {
 }  // namespace
 
 // How the surface is handed to GDI: an 8-bit DIB with the palette's
-// colours; and where the window was before it went full screen.
+// colours; the window's icons, which its class holds until the window is
+// gone; and where the window was before it went full screen.
 struct Win32WindowParts {
-  BITMAPINFOHEADER header;
-  RGBQUAD colours[256];
-  WINDOWPLACEMENT before_full_screen;
+  BITMAPINFOHEADER header{};
+  RGBQUAD colours[256]{};
+  OwnedIcon big_icon, small_icon;
+  WINDOWPLACEMENT before_full_screen{};
 };
 
 // Takes the window's messages in; every Windows callback returns to Windows,
@@ -259,38 +271,36 @@ struct Win32WindowProcedure {
     if (self == nullptr) return DefWindowProcW(window, message, w, l);
     switch (message) {
       case WM_CLOSE:  // the close button, Alt+F4, the taskbar's menu
-        self->close_asked_ = true;
+        self->OnCloseAsked();
         return 0;
       case WM_ENDSESSION:
-        if (w != 0) self->close_asked_ = true;
+        if (w != 0) self->OnCloseAsked();
         return 0;
       case WM_MOUSEMOVE:
-        self->Move(LowWord(l), HighWord(l));
+        self->OnPointerMove(LowWord(l), HighWord(l));
         return 0;
       case WM_LBUTTONDOWN:
         SetCapture(window);
-        self->keys_.OnPointerPress();
-        self->Button(true, LowWord(l), HighWord(l));
+        self->OnButton(true, LowWord(l), HighWord(l));
         return 0;
       case WM_LBUTTONUP:
-        self->Button(false, LowWord(l), HighWord(l));
+        self->OnButton(false, LowWord(l), HighWord(l));
         if (GetCapture() == window) ReleaseCapture();
         return 0;
       case WM_CAPTURECHANGED:
         // The button was let go where this window could not see it (another
         // window took the pointer): a release off the picture, which hits
         // nothing.
-        if (self->button_ != 0 && reinterpret_cast<HWND>(l) != window) {
-          self->Button(false, -1, -1);
+        if (self->ButtonDown() != 0 && reinterpret_cast<HWND>(l) != window) {
+          self->OnButton(false, -1, -1);
         }
         return 0;
       case WM_KEYDOWN:
-        // A click that a key queued ends this round of messages, as a
-        // button event does; bit 30: the key was down already (auto-repeat).
-        if (self->Key(static_cast<unsigned>(w), (l & (1L << 30)) != 0)) self->button_event_ = true;
+        // Bit 30: the key was down already (auto-repeat).
+        self->Key(static_cast<unsigned>(w), (l & (1L << 30)) != 0);
         return 0;
       case WM_SIZE:
-        if (w != SIZE_MINIMIZED) self->Layout(LowWord(l), HighWord(l));
+        if (w != SIZE_MINIMIZED) self->OnWindowSize(LowWord(l), HighWord(l));
         if (self->full_screen_ && self->full_screen_refits_ > 0) {
           PostMessageW(window, kRefitMessage, 0, 0);
         }
@@ -349,8 +359,8 @@ Win32Screen::Win32Screen() {
     info.colours[i] = {kPalette[i].b, kPalette[i].g, kPalette[i].r, 0};
   }
 
-  big_icon_ = MakeIcon(surface(), GetSystemMetrics(SM_CXICON));
-  small_icon_ = MakeIcon(surface(), GetSystemMetrics(SM_CXSMICON));
+  info.big_icon.reset(MakeIcon(surface(), GetSystemMetrics(SM_CXICON)));
+  info.small_icon.reset(MakeIcon(surface(), GetSystemMetrics(SM_CXSMICON)));
   surface().Clear(0);
 
   WNDCLASSEXW wc{};
@@ -358,8 +368,8 @@ Win32Screen::Win32Screen() {
   wc.style = CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = Win32WindowProcedure::Handle;
   wc.hInstance = instance;
-  wc.hIcon = static_cast<HICON>(big_icon_);
-  wc.hIconSm = static_cast<HICON>(small_icon_);
+  wc.hIcon = info.big_icon.get();
+  wc.hIconSm = info.small_icon.get();
   wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   wc.hbrBackground = nullptr;
   wc.lpszClassName = kWindowClass;
@@ -389,208 +399,112 @@ Win32Screen::Win32Screen() {
     work = monitor.rcWork;
   }
   const SIZE frame = FrameSize(window);
-  const long work_w = work.right - work.left, work_h = work.bottom - work.top;
-  scale_ = LargestScale(work_w - frame.cx, work_h - frame.cy);
-  const int w = kSurfaceWidth * scale_ + frame.cx, h = kSurfaceHeight * scale_ + frame.cy;
-  const long x = work.left + std::max(0L, (work_w - w) / 2);
-  const long y = work.top + std::max(0L, (work_h - h) / 2);
-  SetWindowPos(window, nullptr, static_cast<int>(x), static_cast<int>(y), w, h,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  const FirstWindow first = PlaceFirstWindow(work.left, work.top, work.right - work.left,
+                                             work.bottom - work.top, frame.cx, frame.cy);
+  SetWindowPos(window, nullptr, first.x, first.y, first.inside_w + frame.cx,
+               first.inside_h + frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   RECT client{};
   GetClientRect(window, &client);
-  Layout(client.right, client.bottom);
+  OnWindowSize(client.right, client.bottom);
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);
-  Present();
+  PresentNow();
 }
 
 Win32Screen::~Win32Screen() {
   DestroyWindow(static_cast<HWND>(window_));
   UnregisterClassW(kWindowClass, static_cast<HINSTANCE>(instance_));
-  if (big_icon_ != nullptr) DestroyIcon(static_cast<HICON>(big_icon_));
-  if (small_icon_ != nullptr) DestroyIcon(static_cast<HICON>(small_icon_));
 }
 
-void Win32Screen::Layout(int client_w, int client_h) {
-  client_w_ = client_w;
-  client_h_ = client_h;
-  scale_ = LargestScale(client_w, client_h);
-  origin_x_ = (client_w - kSurfaceWidth * scale_) / 2;
-  origin_y_ = (client_h - kSurfaceHeight * scale_) / 2;
-  whole_window_stale_ = true;
+std::int64_t Win32Screen::NowMs() {
+  // Milliseconds since Windows started: a monotonic clock.
+  return static_cast<std::int64_t>(GetTickCount64());
 }
 
-bool Win32Screen::PointerOnSurface() const {
-  return window_x_ >= origin_x_ && window_x_ < origin_x_ + kSurfaceWidth * scale_ &&
-         window_y_ >= origin_y_ && window_y_ < origin_y_ + kSurfaceHeight * scale_;
-}
-
-int Win32Screen::PointerX() { return PointerOnSurface() ? (window_x_ - origin_x_) / scale_ : -1; }
-
-int Win32Screen::PointerY() { return PointerOnSurface() ? (window_y_ - origin_y_) / scale_ : -1; }
-
-int Win32Screen::ClockSeconds() {
-  // Milliseconds since Windows started: a monotonic clock, so the time taken
-  // on a problem is never negative, even across a change of the system time.
-  return static_cast<int>(GetTickCount64() / 1000);
-}
-
-void Win32Screen::Move(int window_x, int window_y) {
-  window_x_ = window_x;
-  window_y_ = window_y;
-}
-
-void Win32Screen::Button(bool down, int window_x, int window_y) {
-  button_ = down ? 1 : 0;
-  window_x_ = window_x;
-  window_y_ = window_y;
-  button_event_ = true;
-}
-
-bool Win32Screen::TakePending() {
-  if (TakeFed()) return true;
-  bool any = false;
-  button_event_ = false;
+bool Win32Screen::TakeOneEvent() {
   MSG msg;
-  while (!close_asked_ && !button_event_ && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != 0) {
-    any = true;
-    if (msg.message == WM_QUIT) {
-      close_asked_ = true;
-      break;
-    }
+  if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) == 0) return false;
+  if (msg.message == WM_QUIT) {
+    OnCloseAsked();
+  } else {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  if (close_asked_) throw ProgramEnded{};
-  return any;
+  return true;
 }
 
-void Win32Screen::WaitForMessage(long long milliseconds) {
-  const DWORD timeout = milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds);
+void Win32Screen::WaitForEvent(int timeout_ms) {
+  const DWORD timeout = timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms);
   // MWMO_INPUTAVAILABLE: wakes for messages already in the queue too, not
   // only for those that arrive after the last look.
   MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
-void Win32Screen::ServiceEvents() {
-  TakePending();
-  PresentIfChanged(false);
-}
-
-void Win32Screen::ServiceEventsWhileWaiting() {
-  const bool any = TakePending();
-  PresentIfChanged(true);
+void Win32Screen::FirstFrameShown() {
 #if CUBENET_TIMESTAMPS
-  if (!frame_stamped_) {
-    frame_stamped_ = true;
-    StampFrame();
-  }
+  StampFrame();
 #endif
-  // Only a message can change what the click loop waits for, so it sleeps
-  // until the next one: no wake-ups while the learner thinks, and a click
-  // wakes it at once.
-  if (!any) {
-    WaitForMessage(-1);
-    TakePending();
-  }
 }
 
-void Win32Screen::Pause() {
-  const ULONGLONG end = GetTickCount64() + kPauseMilliseconds;
-  // Keys in a pause are dropped, as clicks are, and so is a click that a key
-  // queued on the way to it; only a release whose press has been taken in
-  // still comes, as a real one would, so the button is never left held.
-  keys_.DropQueuedClicks();
-  pausing_ = true;
-  for (;;) {
-    TakePending();
-    PresentIfChanged(true);
-    const ULONGLONG now = GetTickCount64();
-    if (now >= end) {
-      pausing_ = false;
-      return;
-    }
-    WaitForMessage(static_cast<long long>(end - now));
-  }
-}
-
-void Win32Screen::PresentIfChanged(bool waiting) {
-  if (!whole_window_stale_ && !surface().IsDirty() && keys_.stale().Empty()) return;
-  if (!waiting && GetTickCount64() - last_present_ms_ < kFrameMs) return;
-  Present();
-}
-
-void Win32Screen::Present() {
-  last_present_ms_ = GetTickCount64();
+bool Win32Screen::PresentFrame(const Frame& frame) {
   const auto window = static_cast<HWND>(window_);
   HDC dc = GetDC(window);
-  if (dc == nullptr) return;
-  if (whole_window_stale_) {
-    PaintAll(dc);
+  if (dc == nullptr) return false;
+  if (frame.whole) {
+    PaintWhole(dc);
   } else {
-    PaintRows(dc, Union(surface().TakeDirty(), keys_.TakeStale()));
-    DrawOutline(dc);
+    PaintRows(dc, frame.changed, frame.at);
+    PaintOverlay(dc, frame.overlay);
   }
   ReleaseDC(window, dc);
-}
-
-void Win32Screen::PaintAll(void* dc) {
-  surface().TakeDirty();
-  keys_.TakeStale();
-  PaintWhole(dc);
-  whole_window_stale_ = false;
+  return true;
 }
 
 void Win32Screen::PaintWhole(void* dc) {
   const auto hdc = static_cast<HDC>(dc);
   const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  const int right = origin_x_ + kSurfaceWidth * scale_;
-  const int bottom = origin_y_ + kSurfaceHeight * scale_;
-  const RECT margins[] = {{0, 0, client_w_, origin_y_},
-                          {0, bottom, client_w_, client_h_},
-                          {0, origin_y_, origin_x_, bottom},
-                          {right, origin_y_, client_w_, bottom}};
+  const ScaledPlacement& at = placement();
+  const int w = window_width(), h = window_height();
+  const int right = at.origin_x + kSurfaceWidth * at.scale;
+  const int bottom = at.origin_y + kSurfaceHeight * at.scale;
+  const RECT margins[] = {{0, 0, w, at.origin_y},
+                          {0, bottom, w, h},
+                          {0, at.origin_y, at.origin_x, bottom},
+                          {right, at.origin_y, w, bottom}};
   for (const RECT& m : margins) {
     if (m.right > m.left && m.bottom > m.top) FillRect(hdc, &m, black);
   }
-  PaintRows(dc, {0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1});
-  DrawOutline(dc);
+  PaintRows(dc, {0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1}, at);
+  PaintOverlay(dc, Overlay(at));
 }
 
-void Win32Screen::PaintRows(void* dc, const PixelRect& r) {
+void Win32Screen::PaintRows(void* dc, const PixelRect& r, const ScaledPlacement& at) {
   if (r.Empty()) return;
   // The DIB handed over is only the rows of r, top-down, so the source
   // rectangle starts at its first row whatever the DIB's orientation.
   Win32WindowParts& info = *parts_;
   info.header.biHeight = -r.Height();
   const auto hdc = static_cast<HDC>(dc);
+  const int s = at.scale;
   SetStretchBltMode(hdc, COLORONCOLOR);
-  StretchDIBits(hdc, origin_x_ + r.x1 * scale_, origin_y_ + r.y1 * scale_, r.Width() * scale_,
-                r.Height() * scale_, r.x1, 0, r.Width(), r.Height(),
+  StretchDIBits(hdc, at.origin_x + r.x1 * s, at.origin_y + r.y1 * s, r.Width() * s, r.Height() * s,
+                r.x1, 0, r.Width(), r.Height(),
                 surface().Pixels() + static_cast<std::ptrdiff_t>(r.y1) * kSurfaceWidth,
-                reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
+                reinterpret_cast<const BITMAPINFO*>(&info.header), DIB_RGB_COLORS, SRCCOPY);
 }
 
-bool Win32Screen::Key(unsigned virtual_key, bool repeat) {
+void Win32Screen::Key(unsigned virtual_key, bool repeat) {
   if (virtual_key == VK_F11) {
     if (!repeat) ToggleFullScreen();
-    return false;
+    return;
   }
   FocusKey k{};
-  if (!FocusKeyOf(virtual_key, k)) return false;
-  return keys_.OnKey(k, {.pausing = pausing_, .pointer_held = button_ != 0, .repeat = repeat});
+  if (FocusKeyOf(virtual_key, k)) OnKey(k, repeat);
 }
 
-bool Win32Screen::TakeFed() {
-  // The middle window pixel of the surface pixel, as a real click there.
-  return keys_.TakeFedInto({scale_, origin_x_, origin_y_}, button_, window_x_, window_y_);
-}
-
-void Win32Screen::DrawOutline(void* dc) const {
-  if (!keys_.focus().shown()) return;
+void Win32Screen::PaintOverlay(void* dc, std::span<const OutlineBox> overlay) {
   const auto hdc = static_cast<HDC>(dc);
-  for (const OutlineBox& b :
-       OutlineBoxes(keys_.focus().position(), {scale_, origin_x_, origin_y_})) {
+  for (const OutlineBox& b : overlay) {
     HBRUSH brush = CreateSolidBrush(RGB(b.colour.r, b.colour.g, b.colour.b));
     if (brush == nullptr) continue;
     const RECT r{b.x, b.y, b.x + b.w, b.y + b.h};
@@ -623,7 +537,7 @@ void Win32Screen::ToggleFullScreen() {
     SetWindowPos(window, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
   }
-  whole_window_stale_ = true;
+  OnExposed();
   InvalidateRect(window, nullptr, FALSE);
 }
 
