@@ -19,20 +19,21 @@
 // the picture. Tab on the last target, and Shift+Tab on the first, leave the
 // canvas for the rest of the page as Tab does anywhere; coming back by Tab
 // shows the outline again. (F11 and the full-screen button are the page's.)
+//
+// The event kinds and the focus keys are the program's: it names each one
+// (cubenet_name) before it opens the canvas, and the page uses those names
+// alone, so that the two sides cannot drift apart.
 
 mergeInto(LibraryManager.library, {
   $CubenetHost: {
-    // Event kinds, as in web_screen.cpp.
-    MOVE: 1,
-    DOWN: 2,
-    UP: 3,
-    VIEWPORT: 4,
-    KEY: 5,
-    BLUR: 6,
-    SHOW: 7,
-    // The program's focus keys by the key's name: next, previous, left,
-    // right, up, down, activate.
-    KEYS: {Tab: 0, ArrowLeft: 2, ArrowRight: 3, ArrowUp: 4, ArrowDown: 5, ' ': 6, Enter: 6},
+    // What the program names at the start: the event kinds (MOVE, DOWN, UP,
+    // VIEWPORT, KEY, BLUR, SHOW), the focus keys (FOCUS_NEXT, ...) and the
+    // last focus position (FOCUS_LAST).
+    NAMES: ['MOVE', 'DOWN', 'UP', 'VIEWPORT', 'KEY', 'BLUR', 'SHOW', 'FOCUS_NEXT', 'FOCUS_PREVIOUS',
+            'FOCUS_LEFT', 'FOCUS_RIGHT', 'FOCUS_UP', 'FOCUS_DOWN', 'FOCUS_ACTIVATE', 'FOCUS_LAST'],
+    named: {},
+    // The program's focus keys by the key's name, made when it names them.
+    KEYS: null,
     queue: [],
     wake: null,
     canvas: null,
@@ -50,7 +51,6 @@ mergeInto(LibraryManager.library, {
     overlay: null,
     focusShown: false,
     focusAt: 0,
-    focusLast: 13,
     // A Tab went to the browser, which moves the page's focus.
     tabbed: false,
     // The pointerId of the press that the program holds as the button.
@@ -63,11 +63,11 @@ mergeInto(LibraryManager.library, {
       var onPage = t === H.canvas || t === document.body || t === document.documentElement;
       var k = H.KEYS[e.key];
       if (e.key === 'Tab') {
-        if (e.shiftKey) k = 1;
+        if (e.shiftKey) k = H.FOCUS_PREVIOUS;
         // Out of the canvas past its last target, or before its first one;
         // and from any other element of the page, the browser's Tab.
         var leaves = t === H.canvas && H.focusShown &&
-                     (e.shiftKey ? H.focusAt === 0 : H.focusAt === H.focusLast);
+                     (e.shiftKey ? H.focusAt === 0 : H.focusAt === H.FOCUS_LAST);
         if (!onPage || leaves) {
           H.tabbed = true;
           return;
@@ -221,10 +221,27 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // Names one of the program's numbers: `name` a C string of ASCII.
+  cubenet_name__deps: ['$CubenetHost'],
+  cubenet_name: function (name, value) {
+    var s = '';
+    for (var i = name; HEAPU8[i] !== 0; i++) s += String.fromCharCode(HEAPU8[i]);
+    CubenetHost.named[s] = value;
+  },
+
   // Shows the canvas and takes in the viewport as the first event.
   cubenet_open__deps: ['$CubenetHost'],
   cubenet_open: function () {
     var H = CubenetHost;
+    // Every name that the page uses, from the program; a missing one stops
+    // here rather than make a key or a click go astray.
+    H.NAMES.forEach(function (n) {
+      if (typeof H.named[n] !== 'number') throw new Error('cubenet: the program did not name ' + n);
+      H[n] = H.named[n];
+    });
+    H.KEYS = {Tab: H.FOCUS_NEXT, ArrowLeft: H.FOCUS_LEFT, ArrowRight: H.FOCUS_RIGHT,
+              ArrowUp: H.FOCUS_UP, ArrowDown: H.FOCUS_DOWN, ' ': H.FOCUS_ACTIVATE,
+              Enter: H.FOCUS_ACTIVATE};
     H.canvas = document.getElementById('screen');
     H.context = H.canvas.getContext('2d', {alpha: false});
     H.source = document.createElement('canvas');
@@ -289,13 +306,12 @@ mergeInto(LibraryManager.library, {
   // page's canvas of the same device pixels: `count` filled boxes of five
   // numbers each at `boxes` (x, y, width, height in device pixels, colour as
   // 0xRRGGBB), or nothing when it is hidden. `position` is the focused
-  // target in the focus order, `last` the last one's.
+  // target in the focus order.
   cubenet_show_focus__deps: ['$CubenetHost'],
-  cubenet_show_focus: function (shown, position, last, boxes, count) {
+  cubenet_show_focus: function (shown, position, boxes, count) {
     var H = CubenetHost, o = H.overlay;
     H.focusShown = shown !== 0;
     H.focusAt = position;
-    H.focusLast = last;
     if (o.width !== H.width || o.height !== H.height) {
       o.width = H.width;
       o.height = H.height;
@@ -344,10 +360,10 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // Whole seconds: monotonic within the page, and different from one visit
+  // Milliseconds: monotonic within the page, and different from one visit
   // to the next, as the problem order's seed needs.
-  cubenet_clock_seconds: function () {
-    return Math.floor((performance.timeOrigin + performance.now()) / 1000) | 0;
+  cubenet_clock_ms: function () {
+    return Math.floor(performance.timeOrigin + performance.now());
   },
 
   // The run is over: the page takes the canvas away and offers a new one.
