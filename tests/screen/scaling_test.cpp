@@ -162,6 +162,32 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{500, 300, {1, -70, -50}}, PlaceCase{0, 0, {1, -320, -200}}),
     testing::NamedBy(PlaceName));
 
+// Worked out by hand: the scale at which the inside and the frame fit the
+// usable area, and the framed window centred in it.
+struct FirstWindowCase {
+  const char* name;
+  int area_x, area_y, area_w, area_h, frame_w, frame_h;
+  FirstWindow want;
+};
+
+TEST(PlaceFirstWindow, FitsTheFrameToTheUsableAreaAndCentresTheFramedWindow) {
+  const FirstWindowCase cases[] = {
+      {"no frame, an exact fit", 0, 0, 1280, 800, 0, 0, {0, 0, 1280, 800}},
+      {"the frame takes it down to scale 1", 0, 0, 1280, 800, 16, 56, {312, 172, 640, 400}},
+      {"a second monitor less a taskbar", 100, 50, 1920, 1080, 16, 56, {412, 162, 1280, 800}},
+      {"an area smaller than the surface", 10, 20, 600, 300, 16, 56, {10, 20, 640, 400}},
+      {"a 4K screen", 0, 0, 3840, 2160, 16, 56, {312, 52, 3200, 2000}},
+  };
+  for (const FirstWindowCase& c : cases) {
+    const FirstWindow w =
+        PlaceFirstWindow(c.area_x, c.area_y, c.area_w, c.area_h, c.frame_w, c.frame_h);
+    EXPECT_EQ(w.x, c.want.x) << c.name;
+    EXPECT_EQ(w.y, c.want.y) << c.name;
+    EXPECT_EQ(w.inside_w, c.want.inside_w) << c.name;
+    EXPECT_EQ(w.inside_h, c.want.inside_h) << c.name;
+  }
+}
+
 struct PointCase {
   ScaledPlacement at;
   int wx, wy;
