@@ -62,13 +62,15 @@ void DrawCube(Program& p) {
   p.scr.DrawLine(p.X, p.Y, p.X + 100, p.Y, p.C0);
   // Legend: a bar in the cut colour, then its label.
   p.scr.FillBox(0, 79, 20, 81, p.CL);
-  p.scr.DrawText(25, 73, kCutLegend, 1, 1, 11);
+  p.scr.DrawText(25, 73, kCutLegend, 1, 1, kLabelColour);
 }
 
 void DrawEdgeMarkers(Program& p) {
-  for (const Edge& e : kEdges) p.scr.DrawCircle(e.marker_x, e.marker_y, 5, 13);
-  p.scr.FillBox(160, 210, 190, 230, 13);
-  p.scr.DrawText(160, 213, kOkLabel, 2, 1, 0);
+  for (const Edge& e : kEdges) {
+    p.scr.DrawCircle(e.marker_x, e.marker_y, kMarkerRadius, kButtonColour);
+  }
+  p.scr.FillBox(kOkBox.x1, kOkBox.y1, kOkBox.x2, kOkBox.y2, kButtonColour);
+  p.scr.DrawText(kOkBox.x1, kOkBox.y1 + 3, kOkLabel, 2, 1, 0);
 }
 
 void RedrawEdge(Program& p, int n) {

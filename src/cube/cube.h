@@ -87,6 +87,14 @@ void DrawEdgeMarkers(Program& p);
 // Edge n in the colour of its cut state; nothing else is redrawn.
 void RedrawEdge(Program& p, int n);
 
+// The buttons' boxes, corners included: each is drawn filled, and a click
+// hits it strictly inside. End is drawn once at the start, OK with the
+// markers.
+inline constexpr PixelRect kEndBox{495, 27, 550, 47};
+inline constexpr PixelRect kOkBox{160, 210, 190, 230};
+// The markers' circles, round the marker centres of kEdges.
+inline constexpr int kMarkerRadius = 5;
+
 // An open rectangle of pointer positions: a click hits it only when both
 // coordinates lie strictly inside.
 struct HitArea {
@@ -99,27 +107,28 @@ struct HitArea {
   }
 };
 
+// A button's area: the inside of its box.
+constexpr HitArea InsideOf(const PixelRect& box, HitArea::Target target) {
+  return {box.x1, box.x2, box.y1, box.y2, target, 0};
+}
+
+// The marker of edge n's area: kMarkerRadius to each side of its centre.
+constexpr HitArea AroundMarker(int n) {
+  const Edge& e = kEdges[static_cast<std::size_t>(n - 1)];
+  return {e.marker_x - kMarkerRadius, e.marker_x + kMarkerRadius, e.marker_y - kMarkerRadius,
+          e.marker_y + kMarkerRadius, HitArea::Target::kEdge,     n};
+}
+
 // The click loop's targets, tested in this order with the same position:
 // End at index 0, the marker of edge n at index n, OK at index 13. The
-// marker areas reach five pixels to each side of the marker centres; the
-// buttons' areas are the insides of their boxes. The hosts' keyboard focus
-// reads its targets from this table too.
-inline constexpr std::array<HitArea, 14> kHitAreas = {{
-    {495, 550, 27, 47, HitArea::Target::kEnd, 0},
-    {25, 35, 185, 195, HitArea::Target::kEdge, 1},
-    {125, 135, 185, 195, HitArea::Target::kEdge, 2},
-    {75, 85, 135, 145, HitArea::Target::kEdge, 3},
-    {175, 185, 135, 145, HitArea::Target::kEdge, 4},
-    {50, 60, 100, 110, HitArea::Target::kEdge, 5},
-    {150, 160, 100, 110, HitArea::Target::kEdge, 6},
-    {85, 95, 125, 135, HitArea::Target::kEdge, 7},
-    {135, 145, 75, 85, HitArea::Target::kEdge, 8},
-    {50, 60, 200, 210, HitArea::Target::kEdge, 9},
-    {150, 160, 200, 210, HitArea::Target::kEdge, 10},
-    {85, 95, 225, 235, HitArea::Target::kEdge, 11},
-    {135, 145, 175, 185, HitArea::Target::kEdge, 12},
-    {160, 190, 210, 230, HitArea::Target::kOk, 0},
-}};
+// hosts' keyboard focus reads its targets from this table too.
+inline constexpr std::array<HitArea, 14> kHitAreas = [] {
+  std::array<HitArea, 14> areas{};
+  areas[0] = InsideOf(kEndBox, HitArea::Target::kEnd);
+  for (int n = 1; n <= 12; ++n) areas[static_cast<std::size_t>(n)] = AroundMarker(n);
+  areas[13] = InsideOf(kOkBox, HitArea::Target::kOk);
+  return areas;
+}();
 
 // B(n) becomes (B(n) + 1) mod 2.
 void ToggleEdge(Program& p, int n);

@@ -25,7 +25,6 @@ struct Ring {
 // to 30 k, and its fill starts straight above the centre.
 constexpr int kRingX = 370;
 constexpr int kRingY = 200;
-constexpr int kRingColour = 13;
 constexpr std::array<Ring, 5> kRings = {{
     {370, 180},  // on the inner circle of ring 1
     {370, 150},  // on the inner circle of ring 2
@@ -50,7 +49,7 @@ void ShowWrongMessage(Program& p) {
   // it is kept and put back afterwards, so the figure stays whole.
   std::array<std::uint8_t, kMessageWidth * kMessageHeight> under{};
   p.scr.surface().CopyOut(kMessageCells, under.data());
-  p.scr.DrawText(kMessageX, kMessageY, kWrongMessage, kMessageMag, kMessageMag, 5);
+  p.scr.DrawText(kMessageX, kMessageY, kWrongMessage, kMessageMag, kMessageMag, kWarningColour);
   p.scr.ServiceEvents();
   p.scr.Pause();
   p.scr.surface().CopyIn(kMessageCells, under.data());
@@ -67,10 +66,10 @@ int FirstRing(int seconds) {
 void ShowSpeedRings(Program& p) {
   p.TIM = p.scr.ClockSeconds() - p.STIM;
   for (int k = FirstRing(p.TIM); k <= 5; ++k) {
-    p.scr.DrawCircle(kRingX, kRingY, 30 * k, kRingColour);
-    p.scr.DrawCircle(kRingX, kRingY, 30 * k - 10, kRingColour);
+    p.scr.DrawCircle(kRingX, kRingY, 30 * k, kButtonColour);
+    p.scr.DrawCircle(kRingX, kRingY, 30 * k - 10, kButtonColour);
     const Ring& ring = kRings.at(static_cast<std::size_t>(k - 1));
-    p.scr.Paint(ring.seed_x, ring.seed_y, kRingColour, kRingColour);
+    p.scr.Paint(ring.seed_x, ring.seed_y, kButtonColour, kButtonColour);
   }
 }
 

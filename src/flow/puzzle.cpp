@@ -25,6 +25,11 @@ void SetColours(Program& p) {
   p.CL = 11;
 }
 
+void DrawEndButton(Screen& s) {
+  s.FillBox(kEndBox.x1, kEndBox.y1, kEndBox.x2, kEndBox.y2, kButtonColour);
+  s.DrawText(kEndBox.x1 + 5, kEndBox.y1 + 3, kEndLabel, 1, 1, kWarningColour);
+}
+
 void ShuffleProblems(Program& p) {
   for (int I = 1; I <= kProblemCount; ++I) p.MNDAI(I) = I;
   for (int I = 1; I <= 100; ++I) {
@@ -48,8 +53,7 @@ void RunPuzzle(Program& p) {
   s.ServiceEvents();
   s.PrintAt(1, 1, kSecondInstruction);
   s.ServiceEvents();
-  s.FillBox(495, 27, 550, 47, 13);
-  s.DrawText(500, 30, kEndLabel, 1, 1, 5);
+  DrawEndButton(s);
   s.ServiceEvents();
   ShuffleProblems(p);
   s.ServiceEvents();

@@ -21,6 +21,9 @@ inline constexpr std::string_view kWrongMessage = "違います";
 // cut edges.
 void SetColours(Program& p);
 
+// The End button at the top right, its box and label.
+void DrawEndButton(Screen& s);
+
 // Draws up the random problem order: MNDAI(I) = I, then 100 exchanges.
 void ShuffleProblems(Program& p);
 

@@ -197,7 +197,7 @@ void DrawNetSquares(Program& p, const NetSquares& net) {
 void DrawNet(Program& p, int problem) {
   const NetFigure& f = NetOf(problem);
   DrawNetSquares(p, {f.cells, &f.shaded, f.finish, kFigureCellSize, f.seed_dx, f.seed_dy});
-  p.scr.DrawText(f.label_x, f.label_y, f.label, 5, 8, 11);
+  p.scr.DrawText(f.label_x, f.label_y, f.label, 5, 8, kLabelColour);
 }
 
 }  // namespace cubenet

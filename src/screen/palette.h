@@ -34,6 +34,13 @@ inline constexpr std::array<Rgb, kPaletteSize> kPalette = {{
     {255, 255, 255},  // 15 text layer
 }};
 
+// The fixed colours' roles. The colours of the cube's edges, the net's lines
+// and the shaded faces are the program's variables C0, C1, C2 and CL, set at
+// the start.
+inline constexpr int kWarningColour = 5;  // the End label, the wrong-answer message
+inline constexpr int kLabelColour = 11;   // the legend's label, the net's problem label
+inline constexpr int kButtonColour = 13;  // the markers, the OK and End boxes, the rings
+
 // Colour of the characters that PrintAt writes on the text layer.
 inline constexpr int kTextLayerColour = 15;
 

@@ -18,8 +18,13 @@ struct Point {
   int x, y;
 };
 
-inline constexpr Point kOkButton{175, 220};
-inline constexpr Point kEndButton{520, 37};
+// The middle of a button's box, where a test clicks it.
+inline constexpr Point MiddleOf(const PixelRect& box) {
+  return {(box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2};
+}
+
+inline constexpr Point kOkButton = MiddleOf(kOkBox);
+inline constexpr Point kEndButton = MiddleOf(kEndBox);
 
 inline Point MarkerOf(int edge) { return {EdgeOf(edge).marker_x, EdgeOf(edge).marker_y}; }
 
@@ -48,8 +53,7 @@ inline void DrawStartScreen(Program& p, std::string_view first, std::string_view
   s.ClearScreen();
   s.PrintAt(1, 0, first);
   s.PrintAt(1, 1, second);
-  s.FillBox(495, 27, 550, 47, 13);
-  s.DrawText(500, 30, kEndLabel, 1, 1, 5);
+  DrawEndButton(s);
   if (problem != 0) {
     p.X = 200;
     p.Y = 50;
