@@ -2,8 +2,8 @@
 # Builds the puzzle for the browser into build/web/site/, a folder of static
 # files for any web server, and serves it on http://127.0.0.1:8000/.
 #   bash tools/web.sh [--no-serve] [--port N]
-# --no-serve only builds. Uses Debian's emscripten; the icons are drawn by a
-# native build of the icon tool.
+# --no-serve only builds. Uses Debian's emscripten; the icons are drawn by the
+# icon tool of tools/, which the build makes with the machine's own compiler.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 serve=1
@@ -22,14 +22,10 @@ jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
 
 out=build/web
-cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DCUBENET_TESTS=OFF -DCUBENET_BENCH=OFF \
-  >/dev/null
-cmake --build "$out/native" -j "$jobs" --target cubenet_render_icon
 # Debian's emscripten finds its JavaScript tools (acorn) only through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 rm -rf "$out/site"
 emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DCUBENET_WERROR=ON \
-  -DCUBENET_RENDER_ICON="$PWD/$out/native/data/cubenet_render_icon" \
   -DCUBENET_SITE_DIR="$PWD/$out/site" >/dev/null
 cmake --build "$out/wasm" -j "$jobs"
 echo "Site: $out/site/"
