@@ -89,50 +89,77 @@ std::array<OutlineBox, 4 * kOutlineRings> OutlineBoxes(int position, const Scale
   return boxes;
 }
 
-KeyboardFocus::Action KeyboardFocus::OnKey(FocusKey key, const KeyContext& context) {
-  Action action;
-  if (context.pausing) return action;
-  if (!shown_) {
-    shown_ = true;
-    action.outline_changed = true;
+namespace {
+
+// The focus itself, over the state that KeyboardInput keeps: what a key or
+// a real press does to where it is and whether it shows.
+class KeyboardFocus {
+ public:
+  KeyboardFocus(bool& shown, int& position) : shown_(shown), position_(position) {}
+
+  // What a key asks of the input round it.
+  struct Action {
+    // The outline showed or moved: `repair` (surface pixels, may be empty)
+    // is where it was.
+    bool outline_changed = false;
+    PixelRect repair{};
+    // A press and a release of the button at `at`.
+    bool click = false;
+    FocusPoint at{};
+  };
+
+  Action OnKey(FocusKey key, const KeyContext& context) {
+    Action action;
+    if (context.pausing) return action;
+    if (!shown_) {
+      shown_ = true;
+      action.outline_changed = true;
+      return action;
+    }
+    const int before = position_;
+    switch (key) {
+      case FocusKey::kNext:
+        position_ = (position_ + 1) % kFocusTargets;
+        break;
+      case FocusKey::kPrevious:
+        position_ = (position_ + kFocusTargets - 1) % kFocusTargets;
+        break;
+      case FocusKey::kLeft:
+      case FocusKey::kRight:
+      case FocusKey::kUp:
+      case FocusKey::kDown:
+        position_ = ArrowMove(position_, key);
+        break;
+      case FocusKey::kActivate:
+        if (context.pointer_held || context.repeat) return action;
+        action.click = true;
+        action.at = ActivationPoint(position_);
+        return action;
+    }
+    if (position_ != before) {
+      action.outline_changed = true;
+      action.repair = OutlineBounds(before);
+    }
     return action;
   }
-  const int before = position_;
-  switch (key) {
-    case FocusKey::kNext:
-      position_ = (position_ + 1) % kFocusTargets;
-      break;
-    case FocusKey::kPrevious:
-      position_ = (position_ + kFocusTargets - 1) % kFocusTargets;
-      break;
-    case FocusKey::kLeft:
-    case FocusKey::kRight:
-    case FocusKey::kUp:
-    case FocusKey::kDown:
-      position_ = ArrowMove(position_, key);
-      break;
-    case FocusKey::kActivate:
-      if (context.pointer_held || context.repeat) return action;
-      action.click = true;
-      action.at = ActivationPoint(position_);
-      return action;
-  }
-  if (position_ != before) {
-    action.outline_changed = true;
-    action.repair = OutlineBounds(before);
-  }
-  return action;
-}
 
-bool KeyboardFocus::OnPointerPress() {
-  const bool was = shown_;
-  shown_ = false;
-  return was;
-}
+  // Hides the focus; true when it was shown.
+  bool OnPointerPress() {
+    const bool was = shown_;
+    shown_ = false;
+    return was;
+  }
+
+ private:
+  bool& shown_;
+  int& position_;
+};
+
+}  // namespace
 
 bool KeyboardInput::OnKey(FocusKey key, const KeyContext& context) {
-  const KeyboardFocus::Action a = focus_.OnKey(key, context);
-  if (a.outline_changed) stale_ = Union(Union(stale_, a.repair), OutlineBounds(focus_.position()));
+  const KeyboardFocus::Action a = KeyboardFocus(shown_, position_).OnKey(key, context);
+  if (a.outline_changed) stale_ = Union(Union(stale_, a.repair), OutlineBounds(position_));
   if (!a.click) return false;
   fed_.push_back({1, a.at});
   fed_.push_back({0, a.at});
@@ -157,8 +184,8 @@ bool KeyboardInput::TakeFedInto(const ScaledPlacement& at, int& button, int& x, 
 }
 
 bool KeyboardInput::OnPointerPress() {
-  if (!focus_.OnPointerPress()) return false;
-  stale_ = Union(stale_, OutlineBounds(focus_.position()));
+  if (!KeyboardFocus(shown_, position_).OnPointerPress()) return false;
+  stale_ = Union(stale_, OutlineBounds(position_));
   return true;
 }
 

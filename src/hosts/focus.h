@@ -2,37 +2,16 @@
 
 // Keyboard play for every host: a focus over the fourteen targets of the
 // click loop, moved by Tab, Shift+Tab and the arrow keys, and activated by
-// Space or Enter as a click on it. Portable: no window system here; each host
-// maps its key events onto KeyboardFocus and draws the outline.
+// Space or Enter as a click on it. Portable: no window system here.
 //
-// How a host uses it:
-//   1. Keep one KeyboardFocus for the window's life.
-//   2. On a key press that the host maps to a FocusKey (Tab -> kNext,
-//      Shift+Tab -> kPrevious, arrows -> kLeft, kRight, kUp, kDown; Space,
-//      Return and keypad Enter -> kActivate), call
-//      OnKey(key, {pausing, pointer_held, repeat}) and do what the Action
-//      says:
-//        - outline_changed: repair the window where the old outline lay
-//          (present that surface rectangle again, `repair`, in surface
-//          pixels) and draw the outline of the focused target over the
-//          presented picture with OutlineBoxes(position(), placement);
-//        - click: feed the puzzle a press and then a release of the pointer
-//          button at surface pixel `at`, through the same pointer state that
-//          ButtonDown, PointerX and PointerY report, each seen by one poll of
-//          the click loop (queue the two so neither is lost).
-//      `pausing` is true while the host runs Screen::Pause: keys are then
-//      taken in and dropped, as clicks are. `pointer_held` is true while the
-//      real pointer button is down: a key never clicks in the middle of a
-//      real click. `repeat` is true for the keyboard's auto-repeat: moves
-//      repeat, activations do not.
-//   3. On every real press of the pointer button (never the fed ones), call
-//      OnPointerPress(); when it returns true, repair the outline's area
-//      (OutlineBounds(position())) so the outline is gone.
-//   4. Whenever the whole window is presented again (resize, expose, full
-//      screen), draw the outline again on top if shown().
-// KeyboardInput, below, keeps the focus with the queue of fed presses and
-// releases and the rectangle to repair, so that a host only maps its keys,
-// places the fed button in its window and draws.
+// What a host calls: it maps its key presses to FocusKey (Tab kNext,
+// Shift+Tab kPrevious, the arrows, Space and either Enter kActivate) and
+// hands them to HostScreen::OnKey, which keeps a KeyboardInput and does the
+// rest: a key queues a press and a release at the target's activation
+// point, fed to the click loop before the platform's events; a real press
+// hides the focus; a pause drops the queued clicks; the outline's old and
+// new places are presented again, and the outline is drawn over the
+// picture with OutlineBoxes. The host draws those boxes where it presents.
 //
 // The focus order is the cube's markers in reading order, top to bottom and
 // left to right by marker centre (edges 8, 5, 6, 7, 3, 4, 12, 1, 2, 9, 10,
@@ -118,40 +97,10 @@ struct KeyContext {
   bool repeat = false;        // the keyboard's auto-repeat
 };
 
-class KeyboardFocus {
- public:
-  // What a key asks the host to do.
-  struct Action {
-    // Redraw the outline: present `repair` (surface pixels, may be empty)
-    // again, then draw the outline at position() on top.
-    bool outline_changed = false;
-    PixelRect repair{};
-    // Feed a press and a release of the pointer button at `at`.
-    bool click = false;
-    FocusPoint at{};
-  };
-
-  Action OnKey(FocusKey key, const KeyContext& context);
-  // A real press of the pointer button: hides the focus. True when it was
-  // shown, so the host must repair OutlineBounds(position()).
-  bool OnPointerPress();
-
-  bool shown() const { return shown_; }
-  // The focused target as a position in kFocusOrder.
-  int position() const { return position_; }
-  // The focused target as an index into kHitAreas.
-  int area() const { return kFocusOrder[static_cast<std::size_t>(position_)]; }
-
- private:
-  bool shown_ = false;
-  int position_ = 0;
-};
-
-// A host's keyboard input round the focus: the focus itself, the press and
-// release that an activation feeds the click loop, and the surface pixels
-// where the outline was and that must be presented again. The host maps its
-// keys to FocusKey, draws the outline, and turns a fed button's surface pixel
-// into a pointer position of its own with WindowPixelOf.
+// The keyboard input round the focus: the focus itself (whether it shows
+// and where), the presses and releases that activations feed the click
+// loop, and the surface pixels where the outline was and that must be
+// presented again.
 class KeyboardInput {
  public:
   // A press (down 1) or release (down 0) of the button at surface pixel `at`.
@@ -160,8 +109,12 @@ class KeyboardInput {
     FocusPoint at;
   };
 
-  // Takes a key. When the outline moved or showed, the old and new outline
-  // areas join stale(). True when the key queued a press and a release.
+  // Takes a key: the first one (any FocusKey) only shows the focus; Tab,
+  // Shift+Tab and the arrows move it; an activation queues a press and a
+  // release at ActivationPoint(position()), except on auto-repeat or while
+  // the real button is held. In a pause keys do nothing. When the outline
+  // moved or showed, the old and new outline areas join stale(). True when
+  // the key queued a press and a release.
   bool OnKey(FocusKey key, const KeyContext& context);
   // The next fed press or release, one a call, so that the click loop sees
   // every one; none when nothing is queued.
@@ -183,10 +136,13 @@ class KeyboardInput {
   // stale(), emptied.
   PixelRect TakeStale();
 
-  const KeyboardFocus& focus() const { return focus_; }
+  bool shown() const { return shown_; }
+  // The focused target as a position in kFocusOrder.
+  int position() const { return position_; }
 
  private:
-  KeyboardFocus focus_;
+  bool shown_ = false;
+  int position_ = 0;
   std::deque<FedButton> fed_;
   PixelRect stale_{};
 };

@@ -118,8 +118,8 @@ void HostScreen::PresentNow() {
 }
 
 std::span<const OutlineBox> HostScreen::Overlay(const ScaledPlacement& at) {
-  if (!keys_.focus().shown()) return {};
-  overlay_ = OutlineBoxes(keys_.focus().position(), at);
+  if (!keys_.shown()) return {};
+  overlay_ = OutlineBoxes(keys_.position(), at);
   return overlay_;
 }
 

@@ -114,7 +114,9 @@ class HostScreen : public Screen {
   int window_width() const { return window_w_; }
   int window_height() const { return window_h_; }
   bool pausing() const { return pausing_; }
-  const KeyboardFocus& focus() const { return keys_.focus(); }
+  bool focus_shown() const { return keys_.shown(); }
+  // The focused target as a position in kFocusOrder.
+  int focus_position() const { return keys_.position(); }
   // What goes over the picture for the placement `at`: the focus's outline
   // when it is shown, else nothing.
   std::span<const OutlineBox> Overlay(const ScaledPlacement& at);

@@ -65,26 +65,28 @@ TEST(FocusOrder, NamesEachHitAreaOnce) {
   EXPECT_EQ(*areas.rbegin(), static_cast<int>(kHitAreas.size()) - 1);
 }
 
-// Shows the focus with a first key, which moves nothing.
-KeyboardFocus Shown() {
-  KeyboardFocus f;
+// Shows the focus with a first key, which moves nothing, and takes what it
+// left to present.
+KeyboardInput Shown() {
+  KeyboardInput f;
   f.OnKey(FocusKey::kNext, {});
+  f.TakeStale();
   return f;
 }
 
 TEST(FocusKeys, TabWalksTheOrderAndWrapsRound) {
-  KeyboardFocus f = Shown();
+  KeyboardInput f = Shown();
   EXPECT_EQ(f.position(), 0);
   for (int i = 1; i <= kFocusTargets; ++i) {
-    const KeyboardFocus::Action a = f.OnKey(FocusKey::kNext, {});
+    EXPECT_FALSE(f.OnKey(FocusKey::kNext, {}));  // no click
     EXPECT_EQ(f.position(), i % kFocusTargets);
-    EXPECT_TRUE(a.outline_changed);
-    EXPECT_FALSE(a.click);
+    EXPECT_FALSE(f.TakeStale().Empty());  // the outline moved
   }
+  EXPECT_FALSE(f.TakeFed().has_value());
 }
 
 TEST(FocusKeys, ShiftTabWalksItBackwardsAndWrapsRound) {
-  KeyboardFocus f = Shown();
+  KeyboardInput f = Shown();
   f.OnKey(FocusKey::kPrevious, {});
   EXPECT_EQ(TargetAt(f.position()), kEnd);
   f.OnKey(FocusKey::kPrevious, {});
@@ -134,16 +136,20 @@ TEST(FocusArrows, ReachEveryTargetFromEveryTarget) {
 }
 
 TEST(FocusArrows, AMoveRepairsWhereTheOldOutlineWas) {
-  KeyboardFocus f = Shown();  // on edge 8
-  const KeyboardFocus::Action a = f.OnKey(FocusKey::kLeft, {});
+  KeyboardInput f = Shown();  // on edge 8
+  EXPECT_FALSE(f.OnKey(FocusKey::kLeft, {}));
   EXPECT_EQ(TargetAt(f.position()), 5);
-  EXPECT_TRUE(a.outline_changed);
-  EXPECT_EQ(a.repair.x1, OutlineBounds(PositionOf(8)).x1);
-  EXPECT_EQ(a.repair.y2, OutlineBounds(PositionOf(8)).y2);
+  const PixelRect repaired = f.TakeStale();
+  EXPECT_EQ(repaired.x1, OutlineBounds(PositionOf(5)).x1);
+  EXPECT_EQ(repaired.x2, OutlineBounds(PositionOf(8)).x2);
+  EXPECT_EQ(repaired.y1, OutlineBounds(PositionOf(8)).y1);
+  EXPECT_EQ(repaired.y2, OutlineBounds(PositionOf(5)).y2);
   // No target further left of edge 1: nothing changes.
   f.OnKey(FocusKey::kLeft, {});
   EXPECT_EQ(TargetAt(f.position()), 1);
-  EXPECT_FALSE(f.OnKey(FocusKey::kLeft, {}).outline_changed);
+  f.TakeStale();
+  f.OnKey(FocusKey::kLeft, {});
+  EXPECT_TRUE(f.stale().Empty());
 }
 
 TEST(FocusActivation, PointIsStrictlyInsideItsOwnHitAreaAndNoOther) {
@@ -200,59 +206,67 @@ TEST(FocusActivation, HitsThatTargetAloneInTheClickLoop) {
 TEST(FocusState, HiddenUntilTheFirstKeyWhichNeitherMovesNorClicks) {
   for (const FocusKey k : {FocusKey::kNext, FocusKey::kPrevious, FocusKey::kLeft, FocusKey::kRight,
                            FocusKey::kUp, FocusKey::kDown, FocusKey::kActivate}) {
-    KeyboardFocus f;
+    KeyboardInput f;
     EXPECT_FALSE(f.shown());
-    const KeyboardFocus::Action a = f.OnKey(k, {});
+    EXPECT_FALSE(f.OnKey(k, {}));
     EXPECT_TRUE(f.shown());
-    EXPECT_TRUE(a.outline_changed);
-    EXPECT_TRUE(a.repair.Empty());
-    EXPECT_FALSE(a.click);
+    // Only the new outline to present: nothing was shown before.
+    const PixelRect r = f.TakeStale();
+    EXPECT_EQ(r.x1, OutlineBounds(0).x1);
+    EXPECT_EQ(r.y1, OutlineBounds(0).y1);
+    EXPECT_EQ(r.x2, OutlineBounds(0).x2);
+    EXPECT_EQ(r.y2, OutlineBounds(0).y2);
+    EXPECT_FALSE(f.TakeFed().has_value());
     EXPECT_EQ(TargetAt(f.position()), 8);
   }
 }
 
 TEST(FocusState, ActivationClicksTheFocusedTarget) {
-  KeyboardFocus f = Shown();
+  KeyboardInput f = Shown();
   f.OnKey(FocusKey::kPrevious, {});  // End
   f.OnKey(FocusKey::kPrevious, {});  // OK
-  const KeyboardFocus::Action a = f.OnKey(FocusKey::kActivate, {});
-  EXPECT_TRUE(a.click);
-  EXPECT_FALSE(a.outline_changed);
-  EXPECT_EQ(a.at.x, 175);
-  EXPECT_EQ(a.at.y, 220);
+  f.TakeStale();
+  EXPECT_TRUE(f.OnKey(FocusKey::kActivate, {}));
+  EXPECT_TRUE(f.stale().Empty());  // the outline stays
+  const std::optional<KeyboardInput::FedButton> press = f.TakeFed();
+  ASSERT_TRUE(press.has_value());
+  EXPECT_EQ(press->at.x, 175);
+  EXPECT_EQ(press->at.y, 220);
 }
 
 TEST(FocusState, AClickHidesItAndTheNextKeyShowsItWhereItWas) {
-  KeyboardFocus f = Shown();
+  KeyboardInput f = Shown();
   f.OnKey(FocusKey::kNext, {});
   f.OnKey(FocusKey::kNext, {});  // edge 6
   EXPECT_TRUE(f.OnPointerPress());
   EXPECT_FALSE(f.shown());
   EXPECT_FALSE(f.OnPointerPress());
-  const KeyboardFocus::Action a = f.OnKey(FocusKey::kActivate, {});
-  EXPECT_FALSE(a.click);
+  EXPECT_FALSE(f.OnKey(FocusKey::kActivate, {}));
+  EXPECT_FALSE(f.TakeFed().has_value());
   EXPECT_TRUE(f.shown());
   EXPECT_EQ(TargetAt(f.position()), 6);
 }
 
 TEST(FocusState, KeysInAPauseAreDropped) {
-  KeyboardFocus hidden;
-  EXPECT_FALSE(hidden.OnKey(FocusKey::kNext, {.pausing = true}).outline_changed);
+  KeyboardInput hidden;
+  EXPECT_FALSE(hidden.OnKey(FocusKey::kNext, {.pausing = true}));
+  EXPECT_TRUE(hidden.stale().Empty());
   EXPECT_FALSE(hidden.shown());
 
-  KeyboardFocus f = Shown();
+  KeyboardInput f = Shown();
   for (const FocusKey k : {FocusKey::kNext, FocusKey::kDown, FocusKey::kActivate}) {
-    const KeyboardFocus::Action a = f.OnKey(k, {.pausing = true});
-    EXPECT_FALSE(a.outline_changed);
-    EXPECT_FALSE(a.click);
+    EXPECT_FALSE(f.OnKey(k, {.pausing = true}));
+    EXPECT_TRUE(f.stale().Empty());
+    EXPECT_FALSE(f.TakeFed().has_value());
     EXPECT_EQ(f.position(), 0);
   }
 }
 
 TEST(FocusState, NoClickWhileThePointerIsHeldOrOnAutoRepeat) {
-  KeyboardFocus f = Shown();
-  EXPECT_FALSE(f.OnKey(FocusKey::kActivate, {.pointer_held = true}).click);
-  EXPECT_FALSE(f.OnKey(FocusKey::kActivate, {.repeat = true}).click);
+  KeyboardInput f = Shown();
+  EXPECT_FALSE(f.OnKey(FocusKey::kActivate, {.pointer_held = true}));
+  EXPECT_FALSE(f.OnKey(FocusKey::kActivate, {.repeat = true}));
+  EXPECT_FALSE(f.TakeFed().has_value());
   // Moves repeat.
   f.OnKey(FocusKey::kNext, {.repeat = true});
   EXPECT_EQ(f.position(), 1);
@@ -364,7 +378,7 @@ TEST(KeyboardInput, TheFirstKeyMarksTheNewOutlineStaleAndQueuesNothing) {
   KeyboardInput in;
   EXPECT_TRUE(in.stale().Empty());
   EXPECT_FALSE(in.OnKey(FocusKey::kActivate, {}));
-  EXPECT_TRUE(in.focus().shown());
+  EXPECT_TRUE(in.shown());
   ExpectRect(in.stale(), RingsRound(8));
   ExpectRect(in.TakeStale(), RingsRound(8));
   EXPECT_TRUE(in.stale().Empty());
@@ -380,7 +394,7 @@ TEST(KeyboardInput, MovesMarkEveryOutlineStaleUntilTaken) {
   ExpectRect(in.stale(), Joined({8, 5}));
   EXPECT_FALSE(in.OnKey(FocusKey::kPrevious, {}));  // back to edge 8, then to End
   in.OnKey(FocusKey::kPrevious, {});
-  EXPECT_EQ(TargetAt(in.focus().position()), kEnd);
+  EXPECT_EQ(TargetAt(in.position()), kEnd);
   ExpectRect(in.TakeStale(), Joined({8, 5, kEnd}));
   // Keys in a pause leave nothing to present.
   in.OnKey(FocusKey::kNext, {.pausing = true});
@@ -422,7 +436,7 @@ TEST(KeyboardInput, ARealPressHidesTheOutlineAndMarksItStale) {
   in.OnKey(FocusKey::kNext, {});  // edge 5
   in.TakeStale();
   EXPECT_TRUE(in.OnPointerPress());
-  EXPECT_FALSE(in.focus().shown());
+  EXPECT_FALSE(in.shown());
   ExpectRect(in.TakeStale(), RingsRound(5));
   EXPECT_FALSE(in.OnPointerPress());
   EXPECT_TRUE(in.stale().Empty());

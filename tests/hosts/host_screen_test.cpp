@@ -54,7 +54,8 @@ class FakeHost final : public HostScreen {
   // Each frame takes this long on the clock (a busy machine).
   void PresentTakes(int ms) { present_ms_ = ms; }
 
-  using HostScreen::focus;
+  using HostScreen::focus_position;
+  using HostScreen::focus_shown;
   using HostScreen::Presenting;
   using HostScreen::PresentNow;
 
@@ -168,7 +169,7 @@ TEST(HostEvents, AClickThatAKeyQueuedComesFirstOneEventAPass) {
   h.ServiceEvents();
   EXPECT_EQ(h.ButtonDown(), 1);
   EXPECT_EQ(h.PointerX(), 5);
-  EXPECT_FALSE(h.focus().shown());  // a real press hides the focus
+  EXPECT_FALSE(h.focus_shown());  // a real press hides the focus
 }
 
 TEST(HostPause, DropsTheClicksThatKeysQueuedBeforeIt) {
@@ -204,11 +205,11 @@ TEST(HostPause, TakesKeysInItAsNothing) {
   FakeHost h;
   h.Pending(FakeHost::Key(FocusKey::kNext));
   h.ServiceEvents();
-  ASSERT_TRUE(h.focus().shown());
+  ASSERT_TRUE(h.focus_shown());
   h.Arrives(h.now() + 200, FakeHost::Key(FocusKey::kNext));
   h.Arrives(h.now() + 300, FakeHost::Key(FocusKey::kActivate));
   h.Pause();
-  EXPECT_EQ(h.focus().position(), 0);
+  EXPECT_EQ(h.focus_position(), 0);
   h.Pending(FakeHost::Move(7, 8));
   h.ServiceEvents();
   EXPECT_EQ(h.ButtonDown(), 0);

@@ -103,7 +103,7 @@ bool WebScreen::TakeOneEvent() {
       break;
     case kShow:
       // As a first key: shows the focus where it was, and does nothing else.
-      if (!focus().shown()) OnKey(FocusKey::kNext, false);
+      if (!focus_shown()) OnKey(FocusKey::kNext, false);
       break;
     case kViewport:
       OnWindowSize(e.x, e.y);
@@ -136,7 +136,7 @@ bool WebScreen::PresentFrame(const Frame& frame) {
 void WebScreen::ShowFocus(const Frame& frame) {
   // The page's overlay holds the outline alone: a change of it is drawn
   // there whole, and the picture's canvas is left as it is.
-  const Shown now{!frame.overlay.empty(), focus().position(), frame.at};
+  const Shown now{!frame.overlay.empty(), focus_position(), frame.at};
   const Shown& was = overlay_shown_;
   if (now.shown == was.shown && now.position == was.position && now.at.scale == was.at.scale &&
       now.at.origin_x == was.at.origin_x && now.at.origin_y == was.at.origin_y && !frame.whole) {
