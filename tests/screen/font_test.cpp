@@ -65,5 +65,23 @@ TEST(Utf8, DecodesAndRejectsMalformedInput) {
   EXPECT_EQ(pos, text.size());
 }
 
+// A view that ends inside a sequence whose last bytes do lie in the buffer
+// beyond it: the decoder must stop at the view's end, not at the buffer's,
+// for every cut of every length of sequence.
+TEST(Utf8, StopsAtTheEndOfAViewCutShortOfItsBuffer) {
+  const std::string_view whole[] = {"\xC2\xA9", "\xE3\x81\x82", "\xF0\x9F\x98\x80"};
+  for (const std::string_view sequence : whole) {
+    for (std::size_t cut = 1; cut < sequence.size(); ++cut) {
+      const std::string_view text = sequence.substr(0, cut);
+      std::size_t pos = 0;
+      EXPECT_EQ(NextCodePoint(text, pos), U'\uFFFD') << sequence.size() << " bytes cut to " << cut;
+      EXPECT_EQ(pos, 1u);
+    }
+    std::size_t pos = 0;
+    EXPECT_NE(NextCodePoint(sequence, pos), U'\uFFFD');  // whole, it decodes
+    EXPECT_EQ(pos, sequence.size());
+  }
+}
+
 }  // namespace
 }  // namespace cubenet
