@@ -15,6 +15,9 @@ void HandleClicks(Program& p) {
       if (!area.Contains(p.MX, p.MY)) continue;
       switch (area.target) {
         case HitArea::Target::kEnd:
+          // EndProgram is [[noreturn]]: it throws ProgramEnded, and nothing
+          // falls through to the next case (were it ever to return, the
+          // build's -Wimplicit-fallthrough would stop it here).
           p.scr.EndProgram();
         case HitArea::Target::kEdge:
           ToggleEdge(p, area.edge);
