@@ -1,0 +1,109 @@
+// The Windows host's window under wine, where what the test looks at cannot
+// be seen from outside the process.
+#include "hosts/win32/win32_screen.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+// Puts `with` in place of a function that this program imports from `dll`
+// by `name`, in its import table, and returns what was there (nullptr when
+// the program does not import it).
+void* ReplaceImport(const char* dll, const char* name, void* with) {
+  auto* base = reinterpret_cast<std::uint8_t*>(GetModuleHandleW(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+       d->Name != 0; ++d) {
+    if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), dll) != 0) continue;
+    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+    for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      const auto* by_name =
+          reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      if (std::strcmp(reinterpret_cast<const char*>(by_name->Name), name) != 0) continue;
+      DWORD protection = 0;
+      VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &protection);
+      void* was = reinterpret_cast<void*>(slots->u1.Function);
+      slots->u1.Function = reinterpret_cast<ULONG_PTR>(with);
+      VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, protection, &protection);
+      return was;
+    }
+  }
+  return nullptr;
+}
+
+// Windows' functions through generic pointers, as GCC lets a function
+// pointer pass.
+template <typename Function>
+void* AsPointer(Function* f) {
+  return reinterpret_cast<void*>(reinterpret_cast<void (*)()>(f));
+}
+template <typename Function>
+Function* AsFunction(void* p) {
+  return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(p));
+}
+
+// The icons that the host makes and destroys, counted; and its message box
+// of failure, answered at once.
+int icons_made = 0;
+int icons_destroyed = 0;
+void* create_icon = nullptr;
+void* destroy_icon = nullptr;
+
+HICON WINAPI CountedCreateIconIndirect(PICONINFO info) {
+  HICON icon = AsFunction<HICON WINAPI(PICONINFO)>(create_icon)(info);
+  if (icon != nullptr) ++icons_made;
+  return icon;
+}
+
+BOOL WINAPI CountedDestroyIcon(HICON icon) {
+  ++icons_destroyed;
+  return AsFunction<BOOL WINAPI(HICON)>(destroy_icon)(icon);
+}
+
+int WINAPI AnsweredMessageBoxW(HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; }
+
+TEST(Win32Screen, DestroysItsIconsWhenTheWindowCannotOpen) {
+  // A window class of the host's name, registered already, makes the
+  // host's registration fail after it has made its icons.
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = instance;
+  wc.lpszClassName = L"cubenet";
+  ASSERT_NE(RegisterClassExW(&wc), 0);
+  create_icon =
+      ReplaceImport("user32.dll", "CreateIconIndirect", AsPointer(&CountedCreateIconIndirect));
+  destroy_icon = ReplaceImport("user32.dll", "DestroyIcon", AsPointer(&CountedDestroyIcon));
+  void* message_box = ReplaceImport("user32.dll", "MessageBoxW", AsPointer(&AnsweredMessageBoxW));
+  ASSERT_NE(create_icon, nullptr);
+  ASSERT_NE(destroy_icon, nullptr);
+  ASSERT_NE(message_box, nullptr);
+
+  EXPECT_THROW(cubenet::Win32Screen screen, std::runtime_error);
+
+  ReplaceImport("user32.dll", "CreateIconIndirect", create_icon);
+  ReplaceImport("user32.dll", "DestroyIcon", destroy_icon);
+  ReplaceImport("user32.dll", "MessageBoxW", message_box);
+  UnregisterClassW(L"cubenet", instance);
+  EXPECT_EQ(icons_made, 2);
+  EXPECT_EQ(icons_destroyed, icons_made);
+}
+
+}  // namespace
