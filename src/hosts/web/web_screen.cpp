@@ -24,8 +24,9 @@ namespace cubenet {
 
 namespace {
 
-// The kinds of the page's events. The page knows them, and the focus keys,
-// by the names that NameConstants hands it at the start.
+// The kinds of the page's events. The page knows them, the focus keys and
+// the last focus position only by the names of kConstants, which the
+// constructor hands it (cubenet_name) before the canvas opens.
 enum EventKind {
   kMove = 1,
   kDown = 2,
