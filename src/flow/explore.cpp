@@ -79,8 +79,7 @@ void RunExplorer(Program& p) {
   SetColours(p);
   s.PrintAt(1, 0, kExploreFirstInstruction);
   s.PrintAt(1, 1, kExploreSecondInstruction);
-  s.FillBox(495, 27, 550, 47, 13);
-  s.DrawText(500, 30, kEndLabel, 1, 1, 5);
+  DrawEndButton(s);
   s.ServiceEvents();
   for (int I = 1; I <= 12; ++I) p.B(I) = 0;
   DrawCutCube(p);

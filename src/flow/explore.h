@@ -23,7 +23,7 @@ inline constexpr std::string_view kStillClosed = "まだ開けません。切る
 // lines and left of the End button.
 inline constexpr int kResultX = 8;
 inline constexpr int kResultY = 32;
-inline constexpr int kResultColour = 11;
+inline constexpr int kResultColour = kLabelColour;
 
 // Set-up, then cutting and unfolding until End; never returns.
 [[noreturn]] void RunExplorer(Program& p);

@@ -28,9 +28,6 @@ constexpr int kNetHeight = kSurfaceHeight - kNetY;  // 350
 constexpr int kFigureCell = 100;
 constexpr int kSeedInset = 10;  // the fill's seed, right of and below the corner
 
-// The result line's row, up to the End button.
-constexpr int kEndButtonLeft = 495;
-
 void ClearWorkArea(Screen& s) { s.FillBox(0, kWorkTop, kSurfaceWidth - 1, kSurfaceHeight - 1, 0); }
 
 // One piece of the unfolded cube: its squares from (0, 0), and its folds.
@@ -112,7 +109,8 @@ void DrawCutCube(Program& p) {
 }
 
 void ClearResultLine(Screen& s) {
-  s.FillBox(0, kResultY, kEndButtonLeft - 1, kResultY + kGlyphHeight - 1, 0);
+  // The result line's row, up to the End button.
+  s.FillBox(0, kResultY, kEndBox.x1 - 1, kResultY + kGlyphHeight - 1, 0);
 }
 
 void DrawResult(Program& p, const Outcome& outcome, int cuts) {

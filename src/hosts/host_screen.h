@@ -41,13 +41,14 @@ class HostScreen : public Screen {
   void ServiceEventsWhileWaiting() final;
   void Pause() final;
 
-  // For a mode that moves in time (an animation that a click interrupts):
-  // the platform's clock in milliseconds, and a wait of at most
-  // `milliseconds` that takes events in and presents as a wait does, and
-  // returns true as soon as a press or release of the button has come in
-  // (a real one or one that a key fed), false when the time ran out.
-  std::int64_t ClockMilliseconds() { return NowMs(); }
-  bool WaitForInput(int milliseconds);
+  // For a mode that moves in time (the explorer's fold, which a click
+  // ends): the platform's clock in milliseconds, and a wait of at most
+  // `milliseconds` that takes events in and presents as a wait does,
+  // sleeping between them, and returns true as soon as a press or release
+  // of the button has come in (a real one or one that a key fed), false
+  // when the time ran out. With 0 or less it takes in only what is pending.
+  std::int64_t ClockMilliseconds() final { return NowMs(); }
+  bool WaitForInput(int milliseconds) final;
 
   // While the puzzle draws, the window is refreshed at most this often.
   static constexpr int kFrameMs = 16;
