@@ -61,8 +61,10 @@ mergeInto(LibraryManager.library, {
       if (e.defaultPrevented || !H.canvas || H.canvas.hidden || e.ctrlKey || e.altKey || e.metaKey) return;
       var t = e.target;
       var onPage = t === H.canvas || t === document.body || t === document.documentElement;
-      var k = H.KEYS[e.key];
-      if (e.key === 'Tab') {
+      // WebKitGTK names Shift+Tab (X11's ISO_Left_Tab) "Unidentified".
+      var key = e.key === 'Unidentified' && e.code === 'Tab' ? 'Tab' : e.key;
+      var k = H.KEYS[key];
+      if (key === 'Tab') {
         if (e.shiftKey) k = H.FOCUS_PREVIOUS;
         // Out of the canvas past its last target, or before its first one;
         // and from any other element of the page, the browser's Tab.
