@@ -1,27 +1,33 @@
-// The browser build in real Chromium: the site folder served from 127.0.0.1,
-// played by mouse and by touch, every screen compared pixel for pixel with
-// the reference renderer's surface for the same clicks.
+// The browser build in real browsers, one case at a time in each of the
+// three engines (Chromium, Firefox, WebKit: support/engines.mjs): the site
+// folder served from 127.0.0.1, played by mouse, touch and keys, every screen
+// compared pixel for pixel with the reference renderer's surface for the
+// same clicks. A case that an engine cannot play is skipped there with the
+// reason; WebKit's driver turns touch into mouse events, so the touch cases
+// run in Chromium and Firefox, and WebKit's taps are clicks.
 //
 // Settings, from the environment:
 //   CUBENET_WEB_SITE     the site folder (build/web/site)
 //   CUBENET_E2E_RENDER   the native cubenet_e2e_render
 //                        (build/test/tests/e2e/cubenet_e2e_render)
-//   CUBENET_CHROMIUM     the browser (chromium on PATH)
+//   CUBENET_WEB_ENGINES  which engines, e.g. "firefox,webkit" (all three)
+//   CUBENET_CHROMIUM, CUBENET_FIREFOX, CUBENET_MINIBROWSER
+//                        the browsers (chromium, firefox-esr on PATH, and
+//                        webkit2gtk-4.1's MiniBrowser)
 //   CUBENET_WEB_ARTIFACTS  where PNGs of failures go (build/web/artifacts)
 //   CUBENET_WEB_KEEP=1   keep a PNG of every screen matched
 import {after, before, describe, test} from 'node:test';
-import {execFileSync} from 'node:child_process';
 import {cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {availableParallelism, cpus} from 'node:os';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {chromium} from 'playwright-core';
 import {serve} from './serve.mjs';
 import {Reference} from './support/reference.mjs';
 import {Failure, Session, placement} from './support/session.mjs';
 import {ACTIVATE_KEYS, FOCUS_ORDER} from './support/focus.mjs';
-import {expectInlineScriptRefused, violations, watchViolations} from './support/csp.mjs';
+import {expectInlineScriptRefused, violations} from './support/csp.mjs';
+import {ERROR_PROBE, engines} from './support/engines.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
@@ -30,43 +36,34 @@ const site = resolve(env.CUBENET_WEB_SITE || `${root}/build/web/site`);
 const renderer = resolve(env.CUBENET_E2E_RENDER || `${root}/build/test/tests/e2e/cubenet_e2e_render`);
 const artifacts = resolve(env.CUBENET_WEB_ARTIFACTS || `${root}/build/web/artifacts`);
 
-function findChromium() {
-  if (env.CUBENET_CHROMIUM) return env.CUBENET_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch {
-      // not on PATH
-    }
-  }
-  throw new Error('no chromium on PATH: set CUBENET_CHROMIUM');
-}
-
 for (const [what, path] of [['site folder', `${site}/index.html`], ['reference renderer', renderer]]) {
   if (!existsSync(path)) throw new Error(`no ${what} at ${path} (bash tools/test.sh builds it)`);
 }
 
 const ref = new Reference(renderer);
-let browser, server;
+const ENGINES = await engines();
+// Every server of the suite puts the error probe first in its pages, for the
+// engines whose driver reports no page errors.
+const serveSite = (folder) => serve(folder, {firstScript: ERROR_PROBE});
+let server;
 
 before(async () => {
-  server = await serve(site);
-  browser = await chromium.launch({executablePath: findChromium()});
+  server = await serveSite(site);
 });
 
 after(async () => {
-  await browser?.close();
   await server?.close();
 });
 
-// Runs one case on a fresh page (a browser context of its own).
-async function play(name, options, body) {
-  const t = {ref, artifacts, keepAll: env.CUBENET_WEB_KEEP === '1', name};
-  const s = new Session(t, browser, options.url || server.url, options);
+// Runs one case on a fresh page of `engine` (a browser context of its own,
+// or in WebKit a browser of its own).
+async function play(engine, name, options, body) {
+  const t = {ref, artifacts, keepAll: env.CUBENET_WEB_KEEP === '1', name: `${engine.name}-${name}`};
+  const s = new Session(t, engine, options.url || server.url, options);
   try {
     await s.open();
     await body(s);
-    s.checkErrors();
+    await s.checkErrors();
   } finally {
     await s.close();
   }
@@ -74,9 +71,9 @@ async function play(name, options, body) {
 
 // The end line and its button in place of the canvas.
 async function expectEnded(s, what) {
-  await s.page.waitForSelector('#ended:not([hidden])', {timeout: 10000}).catch(() => {
+  if (!(await s.page.waitFor(() => !document.getElementById('ended').hidden))) {
     throw new Failure(`${what}: the end line did not appear`);
-  });
+  }
   const shown = await s.page.evaluate(() => ({
     canvas: !document.getElementById('screen').hidden,
     line: document.querySelector('#ended p').textContent,
@@ -107,21 +104,101 @@ async function bordersAtScale(s, scale) {
   await s.expectShown(shown, `the page at scale ${scale}`);
 }
 
-// No case takes half as long, even on two cores.
-const CASE_TIMEOUT = 90000;
-const parallel = Math.min(6, Math.max(2, (availableParallelism?.() ?? cpus().length)));
+// Waits until the page's service worker is ready.
+async function workerReady(s, what) {
+  const ready = await s.page.evaluate(() => Promise.race([
+    navigator.serviceWorker.ready.then(() => true),
+    new Promise((done) => setTimeout(() => done(false), 10000)),
+  ]));
+  if (!ready) throw new Failure(`${what}: no service worker became ready`);
+}
 
-describe('the puzzle in Chromium', {concurrency: parallel, timeout: 120000}, () => {
-  test('first problem', {timeout: CASE_TIMEOUT}, () => play('first_problem', {}, async (s) => {
+// A server of its own over a copy of the site, for the cases that change
+// the files or take the server down: `lay(folder)` puts the files in place.
+async function ownServer(lay, body) {
+  const folder = mkdtempSync(join(tmpdir(), 'cubenet-server-'));
+  lay(folder);
+  const own = await serveSite(folder);
+  try {
+    await body(own, folder);
+  } finally {
+    await own.close();
+    rmSync(folder, {recursive: true, force: true});
+  }
+}
+
+// The network gone: the server stopped, as when a school's network fails,
+// and the engine's offline switch where it has one.
+async function goOffline(s, own) {
+  await own.close();
+  await s.page.offline();
+}
+
+// A restart of the reference's script for a new run of the program.
+function afresh(s) {
+  s.order = [];
+  s.steps = [];
+}
+
+// No case takes half as long, even on two cores with the three engines at
+// once.
+const CASE_TIMEOUT = 90000;
+const cores = availableParallelism?.() ?? cpus().length;
+const parallel = Math.min(6, Math.max(2, cores));
+
+// The suite in one engine: `it(title, options, body)` is a case played on a
+// fresh page at `options` (engine.open's; `own: true` for a case that opens
+// its own pages with `play(name, options, body)`), or marked skipped with
+// the reason where the engine cannot play it.
+function suite(engine) {
+  const counts = {passed: 0, failed: 0, skipped: 0};
+  const it = (title, options, body) => {
+    const why = engine.unable(options);
+    if (why) {
+      counts.skipped++;
+      test(title, {skip: `not in ${engine.title}: ${why}`}, () => {});
+      return;
+    }
+    const byMouse = options.touch === true && !engine.hasTouch;
+    const name = title.replace(/[^A-Za-z0-9]+/g, '_').slice(0, 40);
+    test(byMouse ? `${title} (by mouse: ${engine.title}'s driver has no touch)` : title,
+         {timeout: CASE_TIMEOUT}, async () => {
+      try {
+        if (options.own) await body((n, o, b) => play(engine, n, o, b));
+        else await play(engine, name, options, body);
+        counts.passed++;
+      } catch (e) {
+        counts.failed++;
+        throw e;
+      }
+    });
+  };
+  before(() => engine.start());
+  after(async () => {
+    await engine.stop();
+    console.log(`${engine.title} ${engine.version || ''}: ${counts.passed} cases passed, ` +
+                `${counts.failed} failed, ${counts.skipped} not playable there`);
+  });
+  cases(engine, it);
+}
+
+describe('the puzzle', {concurrency: ENGINES.length}, () => {
+  for (const engine of ENGINES) {
+    describe(`in ${engine.title}`, {concurrency: parallel, timeout: 600000}, () => suite(engine));
+  }
+});
+
+function cases(engine, it) {
+  it('first problem', {}, async (s) => {
     const n = await s.start();
     const title = await s.page.title();
     if (title !== '立方体の展開図') throw new Failure(`the page's title is ${title}`);
     if (!ref.answers[n]) throw new Failure(`problem ${n} is none of the eleven`);
-  }));
+  });
 
   for (const touch of [false, true]) {
     const by = touch ? 'touch' : 'mouse';
-    test(`an edge cut and joined by ${by}`, {timeout: CASE_TIMEOUT}, () => play(`toggle_${by}`, {touch}, async (s) => {
+    it(`an edge cut and joined by ${by}`, {touch: touch && 'needed'}, async (s) => {
       await s.start();
       // A hidden edge, the edge whose centre segment is redrawn at OK, and
       // a front edge whose strokes cross others at both ends.
@@ -132,10 +209,10 @@ describe('the puzzle in Chromium', {concurrency: parallel, timeout: 120000}, () 
         const joined = await s.expect(`edge ${edge} joined again`);
         if (cut.equals(joined)) throw new Failure(`edge ${edge}: cutting it changed nothing`);
       }
-    }));
+    });
   }
 
-  test('a wrong answer', {timeout: CASE_TIMEOUT}, () => play('wrong_answer', {}, async (s) => {
+  it('a wrong answer', {}, async (s) => {
     await s.start();
     for (const edge of [8, 1, 5]) await s.clickMarker(edge);  // never a net
     const before = await s.expect('three edges cut');
@@ -146,9 +223,9 @@ describe('the puzzle in Chromium', {concurrency: parallel, timeout: 120000}, () 
     if (message.equals(before)) throw new Failure('the message did not show');
     await s.clickMarker(2);
     await s.expect('one more cut after the message, the three kept');
-  }));
+  });
 
-  test('a right answer', {timeout: CASE_TIMEOUT}, () => play('right_answer', {touch: true}, async (s) => {
+  it('a right answer', {touch: true}, async (s) => {
     const n = await s.start();
     await s.clickCuts(ref.answers[n][0]);
     await s.expect('the cuts of an accepted pattern');
@@ -156,29 +233,27 @@ describe('the puzzle in Chromium', {concurrency: parallel, timeout: 120000}, () 
     await s.expectPause('the rings');
     const m = await s.identify();
     await s.expect(`the next problem, No.${m}, as first drawn`);
-  }));
+  });
 
-  test('a whole game to the end line, and a new game from its button', {timeout: CASE_TIMEOUT},
-       () => play('whole_game', {}, async (s) => {
-         for (let position = 1; position <= 11; position++) {
-           const n = position === 1 ? await s.start() : await s.identify();
-           if (position > 1) await s.expect(`problem No.${n} at position ${position}`);
-           await s.clickCuts(ref.answers[n][position % 4]);
-           await s.submit();
-           await s.expectPause(`the rings for problem No.${n}`);
-         }
-         const seen = [...s.order].sort((a, b) => a - b).join();
-         if (seen !== '1,2,3,4,5,6,7,8,9,10,11') throw new Failure(`the problems shown were ${s.order}`);
-         await expectEnded(s, 'after the eleventh right answer');
-         await s.page.click('#again');
-         s.order = [];
-         s.steps = [];
-         const n = await s.start();
-         await s.clickMarker(4);
-         await s.expect(`an edge cut in the new game, on problem No.${n}`);
-       }));
+  it('a whole game to the end line, and a new game from its button', {}, async (s) => {
+    for (let position = 1; position <= 11; position++) {
+      const n = position === 1 ? await s.start() : await s.identify();
+      if (position > 1) await s.expect(`problem No.${n} at position ${position}`);
+      await s.clickCuts(ref.answers[n][position % 4]);
+      await s.submit();
+      await s.expectPause(`the rings for problem No.${n}`);
+    }
+    const seen = [...s.order].sort((a, b) => a - b).join();
+    if (seen !== '1,2,3,4,5,6,7,8,9,10,11') throw new Failure(`the problems shown were ${s.order}`);
+    await expectEnded(s, 'after the eleventh right answer');
+    await s.clickElement('#again');
+    afresh(s);
+    const n = await s.start();
+    await s.clickMarker(4);
+    await s.expect(`an edge cut in the new game, on problem No.${n}`);
+  });
 
-  test('End', {timeout: CASE_TIMEOUT}, () => play('end', {touch: true}, async (s) => {
+  it('End', {touch: true}, async (s) => {
     await s.start();
     await s.clickMarker(3);
     await s.clickMarker(10);
@@ -186,24 +261,22 @@ describe('the puzzle in Chromium', {concurrency: parallel, timeout: 120000}, () 
     await s.click(ref.end);
     await expectEnded(s, 'a tap on End');
     // A new run from the button, with no cut of the last one kept.
-    await s.page.tap('#again');
-    s.order = [];
-    s.steps = [];
+    await s.clickElement('#again');
+    afresh(s);
     await s.start();
     await s.clickMarker(10);
     await s.expect('an edge cut in the new game after End');
-  }));
+  });
 
   for (const [scale, width, height] of [[1, 1024, 768], [2, 1400, 900], [3, 2000, 1300]]) {
-    test(`whole scale ${scale}`, {timeout: CASE_TIMEOUT}, () => play(`scale_${scale}`, {viewport: {width, height}}, async (s) => {
+    it(`whole scale ${scale}`, {viewport: {width, height}}, async (s) => {
       if (s.layout().s !== scale) throw new Failure(`${width}x${height} is not scale ${scale}`);
       await s.start();
       await bordersAtScale(s, scale);
-    }));
+    });
   }
 
-  test('a letterboxed viewport', {timeout: CASE_TIMEOUT}, () => play('letterboxed', {viewport: {width: 1500, height: 700}},
-                                           async (s) => {
+  it('a letterboxed viewport', {viewport: {width: 1500, height: 700}}, async (s) => {
     await s.start();
     await s.clickMarker(6);
     const {s: scale, ox, oy} = s.layout();
@@ -214,21 +287,36 @@ describe('the puzzle in Chromium', {concurrency: parallel, timeout: 120000}, () 
     await s.click([Math.floor((mx - ox) / scale), Math.floor((my - oy) / scale)], [0, 0]);
     await s.expectShown(await s.expect('edge 6 cut, and a click in the black bar'),
                         'the surface between black bars');
-  }));
+  });
 
   // A tablet's 2, a laptop's 1.5, a phone's 3 on its side.
   for (const [ratio, width, height, scale] of [[2, 800, 500, 2], [1.5, 1280, 720, 2],
                                                [3, 844, 390, 2]]) {
-    test(`device pixel ratio ${ratio}`, {timeout: CASE_TIMEOUT},
-         () => play(`ratio_${ratio}`, {viewport: {width, height}, ratio}, async (s) => {
-           if (s.layout().s !== scale) throw new Failure(`not scale ${scale}`);
-           await s.start();
-           await bordersAtScale(s, scale);
-         }));
+    it(`device pixel ratio ${ratio}`, {viewport: {width, height}, ratio}, async (s) => {
+      if (s.layout().s !== scale) throw new Failure(`not scale ${scale}`);
+      await s.start();
+      await bordersAtScale(s, scale);
+    });
   }
 
-  test('a resize in mid-problem', {timeout: CASE_TIMEOUT}, () => play('resized', {viewport: {width: 2000, height: 1300}},
-                                             async (s) => {
+  // The page where the browser does not tell the canvas's size in device
+  // pixels (WebKit never does): the viewport measured from the ratio alone,
+  // exact at whole ratios, in a viewport of odd CSS pixels too.
+  for (const [ratio, width, height] of [[1, 1300, 820], [2, 800, 500]]) {
+    it(`without devicePixelContentBoxSize at device pixel ratio ${ratio}`,
+       {viewport: {width, height}, ratio, deviceBoxes: false}, async (s) => {
+      const boxes = await s.page.evaluate(() => 'devicePixelContentBoxSize' in ResizeObserverEntry.prototype);
+      if (boxes) throw new Failure('the page has devicePixelContentBoxSize');
+      await s.start();
+      await bordersAtScale(s, 2);
+      await s.resize(width + 1, height + 3);
+      await s.clickMarker(9);
+      await s.expectShown(await s.expect(`edge 9 cut at ${width + 1}x${height + 3}`),
+                          `the page resized to ${width + 1}x${height + 3}`);
+    });
+  }
+
+  it('a resize in mid-problem', {viewport: {width: 2000, height: 1300}}, async (s) => {
     await s.start();
     for (const [edge, width, height] of [[5, 1500, 900], [9, 700, 450], [11, 1300, 1250]]) {
       await s.clickMarker(edge);
@@ -238,55 +326,42 @@ describe('the puzzle in Chromium', {concurrency: parallel, timeout: 120000}, () 
     }
     await s.clickMarker(1);
     await s.expect('edge 1 cut in the resized page');
-  }));
+  });
 
-  // Touches as a tablet sends them: `points` are the fingers on the screen
-  // after the change, at surface pixels or at CSS pixels ({x, y}).
-  function fingers(s) {
-    const cdp = s.context.newCDPSession(s.page);
-    const css = (p) => {
-      if (!Array.isArray(p)) return p;
-      const {s: scale, ox, oy} = s.layout();
-      return {x: (ox + p[0] * scale + (scale >> 1) + 0.5) / s.ratio,
-              y: (oy + p[1] * scale + (scale >> 1) + 0.5) / s.ratio};
-    };
-    return async (type, points) => (await cdp).send('Input.dispatchTouchEvent', {
-      type, touchPoints: points.map(([id, p]) => ({id, ...css(p)})),
+  // Touches as a tablet sends them, one finger down or up a step: `[type,
+  // id, at]`, `at` a surface pixel or a CSS point ({x, y}). A finger's
+  // release on a surface pixel is a click there.
+  async function fingers(s, steps) {
+    const changes = steps.map(([type, id, at]) => {
+      const {css: [x, y], hit} = Array.isArray(at) ? s.aim(at) : {css: [at.x, at.y]};
+      return {type, id, x, y, hit};
     });
+    await s.page.touches(changes);
+    return changes;
   }
 
-  test('two fingers: one press at a time, and a tap while another finger stays down', {timeout: CASE_TIMEOUT},
-       () => play('two_fingers', {touch: true}, async (s) => {
+  it('two fingers: one press at a time, and a tap while another finger stays down', {touch: 'needed'},
+     async (s) => {
     await s.start();
-    const touch = fingers(s);
     const bar = {x: 4, y: 4};  // the black bar above the picture
     // A second finger on edge 6 during a press on edge 5 is ignored; the
     // first one's release is the click.
-    await touch('touchStart', [[1, ref.markers[5]]]);
-    await touch('touchStart', [[1, ref.markers[5]], [2, ref.markers[6]]]);
-    await touch('touchEnd', [[2, ref.markers[6]]]);
-    await touch('touchEnd', [[1, ref.markers[5]]]);
-    s.steps.push(`click:${ref.markers[5]}`);
+    const [press] = await fingers(s, [['start', 1, ref.markers[5]], ['start', 2, ref.markers[6]],
+                                      ['end', 2, ref.markers[6]], ['end', 1, ref.markers[5]]]);
+    s.steps.push(`click:${press.hit}`);
     await s.expect('edge 5 cut, the second finger ignored');
     // A finger that lands during a press and stays down after it holds
     // nothing: taps with another finger go on counting.
-    await touch('touchStart', [[3, ref.markers[7]]]);
-    await touch('touchStart', [[3, ref.markers[7]], [4, bar]]);
-    await touch('touchEnd', [[3, ref.markers[7]]]);
-    s.steps.push(`click:${ref.markers[7]}`);
-    for (const [id, edge] of [[5, 9], [6, 2]]) {
-      await touch('touchStart', [[4, bar], [id, ref.markers[edge]]]);
-      await touch('touchEnd', [[id, ref.markers[edge]]]);
-      s.steps.push(`click:${ref.markers[edge]}`);
-    }
-    await touch('touchEnd', [[4, bar]]);
+    const taps = [['start', 3, ref.markers[7]], ['start', 4, bar], ['end', 3, ref.markers[7]]];
+    for (const [id, edge] of [[5, 9], [6, 2]]) taps.push(['start', id, ref.markers[edge]], ['end', id, ref.markers[edge]]);
+    taps.push(['end', 4, bar]);
+    for (const c of await fingers(s, taps)) if (c.type === 'end' && c.hit) s.steps.push(`click:${c.hit}`);
     await s.expect('edges 7, 9 and 2 cut while a finger stayed on the bar');
-  }));
+  });
 
-  test('a click at once in a new size, before the page has had its resize event', {timeout: CASE_TIMEOUT},
-       () => play('click_resizing', {viewport: {width: 2000, height: 1300}}, async (s) => {
+  it('a click at once in a new size, before the page has had its resize event',
+     {viewport: {width: 2000, height: 1300}}, async (s) => {
     await s.start();
-    const cdp = await s.context.newCDPSession(s.page);
     // Where each release lands: the browser may still take it in the old
     // size, or in the new one before the page's resize event.
     await s.page.evaluate(() => {
@@ -298,39 +373,35 @@ describe('the puzzle in Chromium', {concurrency: parallel, timeout: 120000}, () 
     const sizes = [[1, 1400, 900], [5, 700, 450], [9, 1300, 1250], [3, 900, 1400]];
     for (const [edge, width, height] of [...sizes, ...sizes]) {
       s.viewport = {width, height};
-      const {s: scale, ox, oy} = s.layout();
-      const [mx, my] = ref.markers[edge];
-      const x = ox + mx * scale + (scale >> 1) + 0.5, y = oy + my * scale + (scale >> 1) + 0.5;
+      const {css: [x, y]} = s.aim(ref.markers[edge]);
       // The new size and the click in it reach the page together.
-      await Promise.all([
-        cdp.send('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: 1, mobile: false}),
-        cdp.send('Input.dispatchMouseEvent', {type: 'mousePressed', x, y, button: 'left', clickCount: 1}),
-        cdp.send('Input.dispatchMouseEvent', {type: 'mouseReleased', x, y, button: 'left', clickCount: 1}),
-      ]);
+      await s.page.resizeAndClick(width, height, x, y);
       const [cx, cy, w, h] = await s.page.evaluate(() => window.releases.pop());
       const at = placement(w, h);
       const point = [Math.floor((Math.floor(cx) - at.ox) / at.s), Math.floor((Math.floor(cy) - at.oy) / at.s)];
       if (point.every((v, i) => v >= 0 && v < [640, 400][i])) s.steps.push(`click:${point}`);
       await s.expect(`a click at ${point} as the page became ${width}x${height}, taken in at ${w}x${h}`);
     }
-  }));
+  });
 
-  test('the keys after a click on the picture go to it, not to the button clicked before',
-       {timeout: CASE_TIMEOUT}, () => play('keys_after_button', {viewport: {width: 1400, height: 900}}, async (s) => {
+  it('the keys after a click on the picture go to it, not to the button clicked before',
+     {viewport: {width: 1400, height: 900}, screen: {width: 1400, height: 900}}, async (s) => {
     await s.start();
     const full = () => s.page.evaluate(() => !!document.fullscreenElement);
-    await s.page.click('#fullscreen');
-    await s.page.waitForFunction(() => !!document.fullscreenElement, null, {timeout: 5000});
+    await s.page.clickElement('#fullscreen');
+    if (!(await s.page.waitFor(() => !!document.fullscreenElement, null, 5000))) {
+      throw new Failure('the full-screen button did not put the page in full screen');
+    }
     await s.clickMarker(4);
     await s.keys(['ArrowDown', 'Space']);  // shows the focus on edge 8, cuts it
     await s.expect('edge 4 cut by a click, then edge 8 by keys');
     if (!(await full())) throw new Failure('Space left full screen: it went to the full-screen button');
     await s.expectOutline('the outline on edge 8');
-  }));
+  });
 
   // Keyboard play and full screen.
 
-  test('keyboard: a whole problem by keys alone', {timeout: CASE_TIMEOUT}, () => play('keyboard_right', {}, async (s) => {
+  it('keyboard: a whole problem by keys alone', {}, async (s) => {
     const n = await s.start();
     await s.expectOutline('no outline before a key');
     await s.keys(['Tab']);
@@ -347,11 +418,10 @@ describe('the puzzle in Chromium', {concurrency: parallel, timeout: 120000}, () 
     const m = await s.identify();
     await s.expect(`the next problem, No.${m}`);
     await s.expectOutline('the outline still on OK');
-  }));
+  });
 
-  test('keyboard: a wrong answer, keys in the pause dropped, a click takes the outline away',
-       {timeout: CASE_TIMEOUT}, () => play('keyboard_wrong', {viewport: {width: 1400, height: 900}},
-                                           async (s) => {
+  it('keyboard: a wrong answer, keys in the pause dropped, a click takes the outline away',
+     {viewport: {width: 1400, height: 900}}, async (s) => {
     await s.start();
     await s.keys(['ArrowDown', 'Space']);  // shows the focus on edge 8, cuts it
     await s.keyTo(1, 'Space');
@@ -372,9 +442,9 @@ describe('the puzzle in Chromium', {concurrency: parallel, timeout: 120000}, () 
     await s.clickMarker(2);
     await s.expectOutline('no outline after a click');
     await s.expectShown(await s.expect('edge 2 cut by a click'), 'the page after a click, no outline');
-  }));
+  });
 
-  test('keyboard: End by keys', {timeout: CASE_TIMEOUT}, () => play('keyboard_end', {}, async (s) => {
+  it('keyboard: End by keys', {}, async (s) => {
     await s.start();
     await s.keys(['ArrowUp', 'ArrowUp']);  // shows the focus on edge 8; above it, End
     await s.expectOutline('the outline on End');
@@ -383,13 +453,13 @@ describe('the puzzle in Chromium', {concurrency: parallel, timeout: 120000}, () 
     await s.expectOutline('no outline on the end line').then(() => {
       throw new Failure('the overlay still shows on the end line');
     }, () => {});
-  }));
+  });
 
-  test('keyboard: the canvas reachable by Tab from the page, with its name', {timeout: CASE_TIMEOUT},
-       () => play('keyboard_page', {}, async (s) => {
+  it('keyboard: the canvas reachable by Tab from the page, with its name', {}, async (s) => {
     await s.start();
-    const named = await s.page.locator('role=application[name="立方体の展開図のパズル"]').count();
-    if (named !== 1) throw new Failure(`${named} elements are the application named 立方体の展開図のパズル`);
+    const named = await s.page.evaluate(() => [...document.querySelectorAll('[role=application]')]
+        .filter((e) => e.getAttribute('aria-label') === '立方体の展開図のパズル').map((e) => e.id));
+    if (String(named) !== 'screen') throw new Failure(`the application named 立方体の展開図のパズル: ${named}`);
     const active = () => s.page.evaluate(() => document.activeElement && document.activeElement.id);
     if (await active() !== 'screen') throw new Failure(`at start the page's focus is on ${await active()}`);
     // With the page's focus elsewhere, Tab comes to the canvas.
@@ -400,27 +470,27 @@ describe('the puzzle in Chromium', {concurrency: parallel, timeout: 120000}, () 
     // Past End, Tab leaves the canvas for the full-screen button ...
     await s.keys(['ArrowUp']);
     await s.expectOutline('on End');
-    await s.page.keyboard.press('Tab');
+    await s.page.press('Tab');
     s.focus.shown = false;
     await s.expectOutline('the outline gone with the page focus');
     if (await active() !== 'fullscreen') throw new Failure(`Tab past End went to ${await active()}`);
     // ... and Shift+Tab comes back to End.
-    await s.page.keyboard.press('Shift+Tab');
+    await s.page.press('Shift+Tab');
     s.focus.shown = true;
     await s.expectOutline('back on the canvas: the outline on End again');
     if (await active() !== 'screen') throw new Failure('Shift+Tab did not come back to the canvas');
     await s.keys(['ArrowLeft', 'Space']);
     await s.expect('edge 8 cut after coming back');
-  }));
+  });
 
-  test('keyboard: the outline at device pixel ratio 1.5', {timeout: CASE_TIMEOUT},
-       () => play('keyboard_ratio', {viewport: {width: 1000, height: 620}, ratio: 1.5}, async (s) => {
+  it('keyboard: the outline at device pixel ratio 1.5', {viewport: {width: 1000, height: 620}, ratio: 1.5},
+     async (s) => {
     await s.start();
     await s.keys(['Tab', 'ArrowRight', 'ArrowDown']);  // edge 8, then 6, then 10
     await s.expectOutline('the outline on edge 10 at ratio 1.5');
     const shown = await s.expect('the picture under the outline, unchanged');
     await s.expectShown(shown, 'the page at ratio 1.5 with the outline on edge 10');
-  }));
+  });
 
   // Resizes the page and waits until the picture is placed for the new size
   // (the page's canvas takes the viewport's device pixels then): the page's
@@ -428,16 +498,16 @@ describe('the puzzle in Chromium', {concurrency: parallel, timeout: 120000}, () 
   async function resizePlaced(s, width, height) {
     await s.resize(width, height);
     const size = [Math.floor(width * s.ratio), Math.floor(height * s.ratio)];
-    await s.page.waitForFunction(([w, h]) => {
+    const placed = await s.page.waitFor(([w, h]) => {
       const c = document.getElementById('screen');
       return c.width === w && c.height === h;
-    }, size, {timeout: 5000}).catch(() => {
-      throw new Failure(`the picture was not placed for ${width}x${height}`);
-    });
+    }, size, 5000);
+    if (!placed) throw new Failure(`the picture was not placed for ${width}x${height}`);
   }
 
-  test('full screen by F11 and by the button', {timeout: CASE_TIMEOUT},
-       () => play('full_screen', {viewport: {width: 700, height: 450}}, async (s) => {
+  // In full screen the page has the size of a 1400 x 900 screen.
+  it('full screen by F11 and by the button',
+     {viewport: {width: 700, height: 450}, screen: {width: 1400, height: 900}}, async (s) => {
     await s.start();
     // The page's state once it has become `full` and its button says so (the
     // button's name follows at the page's fullscreenchange), or after 5 s.
@@ -454,14 +524,15 @@ describe('the puzzle in Chromium', {concurrency: parallel, timeout: 120000}, () 
       }
     };
     for (const how of ['F11', 'button']) {
-      if (how === 'F11') await s.page.keyboard.press('F11');
-      else await s.page.click('#fullscreen');
+      if (how === 'F11') await s.page.press('F11');
+      else await s.page.clickElement('#fullscreen');
       const on = await state(true);
       if (!on.full || on.label !== '全画面表示を終わる') {
         throw new Failure(`${how}: not in full screen (${JSON.stringify(on)})`);
       }
       // What the browser's window does in full screen on a 1400 x 900
-      // screen (under automation it keeps its size): the page follows.
+      // screen (headless, it keeps its size or takes one of its own): the
+      // page follows.
       await resizePlaced(s, 1400, 900);
       const {s: scale, ox, oy} = s.layout();
       if (scale !== 2 || ox !== 60 || oy !== 50) throw new Failure(`full screen at ${scale}, ${ox},${oy}`);
@@ -469,8 +540,8 @@ describe('the puzzle in Chromium', {concurrency: parallel, timeout: 120000}, () 
       await s.keys(['Tab', 'ArrowDown']);
       const shown = await s.expect(`${how}: a click and keys in full screen`);
       await s.expectShown(shown, `${how}: full screen at scale 2 with the outline`);
-      if (how === 'F11') await s.page.keyboard.press('F11');
-      else await s.page.click('#fullscreen');
+      if (how === 'F11') await s.page.press('F11');
+      else await s.page.clickElement('#fullscreen');
       const off = await state(false);
       if (off.full || off.label !== '全画面表示') {
         throw new Failure(`${how}: still in full screen (${JSON.stringify(off)})`);
@@ -479,130 +550,91 @@ describe('the puzzle in Chromium', {concurrency: parallel, timeout: 120000}, () 
       await s.clickMarker(how === 'F11' ? 9 : 10);
       await s.expectShown(await s.expect(`${how}: back in the window`), `${how}: the window again`);
     }
-  }));
+  });
 
-  test('a reload with the network off after a first visit, from a folder below the root', {timeout: CASE_TIMEOUT}, async () => {
+  it('a reload with the network off after a first visit, from a folder below the root', {own: true},
+     async (play) => {
     // A server of its own, taken down after the first visit, with the site
     // in a folder below its root, as on a school's server.
-    const docroot = mkdtempSync(join(tmpdir(), 'cubenet-server-'));
-    cpSync(site, join(docroot, 'maths', 'cubenet'), {recursive: true});
-    const own = await serve(docroot);
-    try {
-      await play('offline', {url: own.url + 'maths/cubenet/'}, async (s) => {
-        await s.start();
-        const ready = await s.page.evaluate(() => Promise.race([
-          navigator.serviceWorker.ready.then(() => true),
-          new Promise((done) => setTimeout(() => done(false), 10000)),
-        ]));
-        if (!ready) throw new Failure('no service worker became ready on the first visit');
-        await own.close();
-        await s.context.setOffline(true);
-        // The page from the service worker's cache, under its policy.
-        await watchViolations(s.context);
-        await s.page.reload();
-        s.order = [];
-        s.steps = [];
-        const n = await s.start();
-        await s.clickCuts(ref.answers[n][2]);
-        await s.submit();
-        await s.expectPause('the rings, offline');
-        await s.identify();
-        const seen = await violations(s.page);
-        if (seen.length) throw new Failure(`the policy refused, offline: ${seen.join('; ')}`);
-        await expectInlineScriptRefused(s);
-      });
-    } finally {
-      await own.close();
-      rmSync(docroot, {recursive: true, force: true});
-    }
+    const lay = (root) => cpSync(site, join(root, 'maths', 'cubenet'), {recursive: true});
+    await ownServer(lay, (own) => play('offline', {url: own.url + 'maths/cubenet/'}, async (s) => {
+      await s.start();
+      await workerReady(s, 'the first visit');
+      await goOffline(s, own);
+      // The page from the service worker's cache, under its policy.
+      await s.page.reload();
+      afresh(s);
+      const n = await s.start();
+      await s.clickCuts(ref.answers[n][2]);
+      await s.submit();
+      await s.expectPause('the rings, offline');
+      await s.identify();
+      const seen = await violations(s.page);
+      if (seen.length) throw new Failure(`the policy refused, offline: ${seen.join('; ')}`);
+      await expectInlineScriptRefused(s);
+    }));
   });
 
-  test('two copies of other builds at two paths of one server both play offline', {timeout: CASE_TIMEOUT},
-       async () => {
+  it('two copies of other builds at two paths of one server both play offline', {own: true},
+     async (play) => {
     // One school server with the folder at two paths, the second one a
     // build of its own (another cache version).
-    const docroot = mkdtempSync(join(tmpdir(), 'cubenet-server-'));
-    for (const path of ['class1', 'class2']) cpSync(site, join(docroot, path), {recursive: true});
-    const worker = join(docroot, 'class2', 'sw.js');
-    writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const CACHE = '([^']*)'/, "const CACHE = '$1-other'"));
-    const own = await serve(docroot);
-    try {
-      await play('two_copies', {url: own.url + 'class1/'}, async (s) => {
-        for (const path of ['class1', 'class2']) {
-          await s.page.goto(own.url + path + '/');
-          s.order = [];
-          s.steps = [];
-          await s.start();
-          const ready = await s.page.evaluate(() => Promise.race([
-            navigator.serviceWorker.ready.then(() => true),
-            new Promise((done) => setTimeout(() => done(false), 10000)),
-          ]));
-          if (!ready) throw new Failure(`${path}: no service worker became ready`);
-        }
-        await own.close();
-        await s.context.setOffline(true);
-        for (const path of ['class1', 'class2']) {
-          await s.page.goto(own.url + path + '/').catch((e) => {
-            throw new Failure(`${path} offline, after a visit to both: ${e.message.split('\n')[0]}`);
-          });
-          s.order = [];
-          s.steps = [];
-          await s.start();
-          await s.clickMarker(11);
-          await s.expect(`${path} offline: edge 11 cut`);
-        }
-      });
-    } finally {
-      await own.close();
-      rmSync(docroot, {recursive: true, force: true});
-    }
+    const lay = (root) => {
+      for (const path of ['class1', 'class2']) cpSync(site, join(root, path), {recursive: true});
+      const worker = join(root, 'class2', 'sw.js');
+      writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const CACHE = '([^']*)'/, "const CACHE = '$1-other'"));
+    };
+    await ownServer(lay, (own) => play('two_copies', {url: own.url + 'class1/'}, async (s) => {
+      for (const path of ['class1', 'class2']) {
+        await s.page.goto(own.url + path + '/');
+        afresh(s);
+        await s.start();
+        await workerReady(s, path);
+      }
+      await goOffline(s, own);
+      for (const path of ['class1', 'class2']) {
+        await s.page.goto(own.url + path + '/').catch((e) => {
+          throw new Failure(`${path} offline, after a visit to both: ${e.message.split('\n')[0]}`);
+        });
+        afresh(s);
+        await s.start();
+        await s.clickMarker(11);
+        await s.expect(`${path} offline: edge 11 cut`);
+      }
+    }));
   });
 
-  test('a new build of the folder reaches the page, and plays offline', {timeout: CASE_TIMEOUT},
-       async () => {
+  it('a new build of the folder reaches the page, and plays offline', {own: true}, async (play) => {
     // A copy of the site that is then replaced in place, as a teacher
     // replaces the files on the school's server.
-    const folder = mkdtempSync(join(tmpdir(), 'cubenet-site-'));
-    cpSync(site, folder, {recursive: true});
-    const own = await serve(folder);
+    const lay = (folder) => cpSync(site, folder, {recursive: true});
     const isNew = (s) => s.page.evaluate(() => !!document.querySelector('meta[name=build][content=new]'));
-    try {
-      await play('update', {url: own.url}, async (s) => {
-        await s.start();
-        const ready = await s.page.evaluate(() => Promise.race([
-          navigator.serviceWorker.ready.then(() => true),
-          new Promise((done) => setTimeout(() => done(false), 10000)),
-        ]));
-        if (!ready) throw new Failure('no service worker became ready on the first visit');
-        const page = join(folder, 'index.html');
-        writeFileSync(page, readFileSync(page, 'utf8').replace('<head>', '<head>\n<meta name="build" content="new">'));
-        const worker = join(folder, 'sw.js');
-        writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const CACHE = '([^']*)'/, "const CACHE = '$1-new'"));
-        // The browser looks for a new service worker a moment after a
-        // page of its scope loads; the page after that is the new build.
-        for (let reloads = 1; !(await isNew(s)); reloads++) {
-          if (reloads > 3) throw new Failure('the new build did not reach the page in 3 reloads');
-          await s.page.reload();
-          await s.page.evaluate(async () => {
-            for (const end = Date.now() + 10000; Date.now() < end;) {
-              if ((await caches.keys()).some((k) => k.endsWith('-new'))) return;
-              await new Promise((done) => setTimeout(done, 100));
-            }
-          });
-        }
-        await own.close();
-        await s.context.setOffline(true);
+    await ownServer(lay, (own, folder) => play('update', {url: own.url}, async (s) => {
+      await s.start();
+      await workerReady(s, 'the first visit');
+      const page = join(folder, 'index.html');
+      writeFileSync(page, readFileSync(page, 'utf8').replace('<head>', '<head>\n<meta name="build" content="new">'));
+      const worker = join(folder, 'sw.js');
+      writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const CACHE = '([^']*)'/, "const CACHE = '$1-new'"));
+      // The browser looks for a new service worker a moment after a page of
+      // its scope loads; the page after that is the new build.
+      for (let reloads = 1; !(await isNew(s)); reloads++) {
+        if (reloads > 3) throw new Failure('the new build did not reach the page in 3 reloads');
         await s.page.reload();
-        if (!(await isNew(s))) throw new Failure('offline, the page is the old build again');
-        s.order = [];
-        s.steps = [];
-        await s.start();
-        await s.clickMarker(7);
-        await s.expect('edge 7 cut, offline, in the new build');
-      });
-    } finally {
-      await own.close();
-      rmSync(folder, {recursive: true, force: true});
-    }
+        await s.page.evaluate(async () => {
+          for (const end = Date.now() + 10000; Date.now() < end;) {
+            if ((await caches.keys()).some((k) => k.endsWith('-new'))) return;
+            await new Promise((done) => setTimeout(done, 100));
+          }
+        });
+      }
+      await goOffline(s, own);
+      await s.page.reload();
+      if (!(await isNew(s))) throw new Failure('offline, the page is the old build again');
+      afresh(s);
+      await s.start();
+      await s.clickMarker(7);
+      await s.expect('edge 7 cut, offline, in the new build');
+    }));
   });
-});
+}

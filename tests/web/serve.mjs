@@ -3,6 +3,9 @@
 //   node tests/web/serve.mjs FOLDER [PORT]
 // Files go out gzip-compressed to clients that accept it, as most web
 // servers send them, with an ETag; `stats` counts the bytes of the bodies.
+// `firstScript`, for the tests and the benchmark, is put in every page as
+// its first script, where a browser's driver cannot run one before the
+// page's own.
 import {createServer} from 'node:http';
 import {readFile} from 'node:fs/promises';
 import {extname, join, normalize, resolve, sep} from 'node:path';
@@ -21,7 +24,7 @@ const TYPES = {
   '.css': 'text/css; charset=utf-8',
 };
 
-export function serve(folder, port = 0, host = '127.0.0.1') {
+export function serve(folder, {port = 0, host = '127.0.0.1', firstScript = null} = {}) {
   const root = resolve(folder);
   const stats = {requests: [], bytes: 0};
   const gzipped = new Map();
@@ -39,6 +42,9 @@ export function serve(folder, port = 0, host = '127.0.0.1') {
     } catch {
       res.writeHead(404, {'Content-Type': 'text/plain'}).end('not found\n');
       return;
+    }
+    if (firstScript && extname(file) === '.html') {
+      body = Buffer.from(body.toString('utf8').replace(/<head>/i, `<head><script>${firstScript}</script>`));
     }
     // Browsers keep what they got and ask again each time (the service
     // worker's fetches too); an unchanged file costs a 304.
@@ -88,6 +94,6 @@ if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.ur
     console.error('usage: node tests/web/serve.mjs FOLDER [PORT]');
     process.exit(2);
   }
-  const s = await serve(folder, port === undefined ? 8000 : Number(port));
+  const s = await serve(folder, {port: port === undefined ? 8000 : Number(port)});
   console.log(`Serving ${folder} on ${s.url} (Ctrl+C stops)`);
 }

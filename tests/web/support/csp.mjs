@@ -1,22 +1,13 @@
 // The page's Content-Security-Policy at work: the violations that the page
 // reports (its securitypolicyviolation events, watched from before any of
-// its own scripts runs), and a probe that the policy is in force at all.
+// its own scripts runs by the first script that the suite's test server puts
+// in every page, engines.mjs's ERROR_PROBE, as WebDriver classic runs none
+// of its own), and a probe that the policy is in force at all.
 import {Failure} from './session.mjs';
 
-// Watches every page that the context loads from now on.
-export function watchViolations(context) {
-  return context.addInitScript(() => {
-    window.cubenetViolations = [];
-    document.addEventListener('securitypolicyviolation', (e) => {
-      window.cubenetViolations.push(`${e.effectiveDirective} refused ${e.blockedURI || 'inline'} ` +
-                                    `(${e.sourceFile || 'the page'}:${e.lineNumber})`);
-    });
-  });
-}
-
 // The violations of the page since it loaded.
-export function violations(page) {
-  return page.evaluate(() => window.cubenetViolations);
+export async function violations(page) {
+  return (await page.evaluate(() => window.cubenetViolations)) || [];
 }
 
 // Throws unless the page refuses an inline script, as the policy must; the
@@ -36,6 +27,7 @@ export async function expectInlineScriptRefused(s) {
     throw new Failure(`the page's policy did not refuse an inline script (it ${ran ? 'ran' : 'did not run'}; ` +
                       `violations: ${JSON.stringify(seen)})`);
   }
-  const refusal = s.errors.findIndex((e) => /Content Security Policy/.test(e));
-  if (refusal >= 0) s.errors.splice(refusal, 1);
+  const errors = await s.page.errors();
+  const refusal = errors.findIndex((e) => /Content.Security.Policy/i.test(e));
+  if (refusal >= 0) errors.splice(refusal, 1);
 }

@@ -1,5 +1,5 @@
-// One page of the site in Chromium, and the reference's view of the same
-// input: the problems seen so far and the script of clicks. As the desktop
+// One page of the site in one of the browser engines (engines.mjs), and the
+// reference's view of the same input: the problems seen so far and the script of clicks. As the desktop
 // end-to-end tests do, every check reads the canvas back, maps it to palette
 // indices and compares it pixel for pixel with the reference's surface; the
 // checks of the scaled picture compare a screenshot, device pixel by device
@@ -27,49 +27,42 @@ export function placement(w, h) {
 }
 
 export class Session {
-  // options: {viewport: {width, height}, ratio, touch}
-  constructor(t, browser, url, options = {}) {
+  // options: {viewport: {width, height}, ratio, touch, deviceBoxes, screen},
+  // as engine.open takes them
+  constructor(t, engine, url, options = {}) {
     this.t = t;
     this.ref = t.ref;
-    this.browser = browser;
+    this.engine = engine;
     this.url = url;
+    this.options = options;
     this.viewport = options.viewport || {width: 1024, height: 768};
     this.ratio = options.ratio || 1;
-    this.touch = !!options.touch;
     this.order = [];
     this.steps = [];
     this.kept = 0;
-    this.errors = [];
     this.focus = new Focus(t.ref);
   }
 
   async open() {
-    this.context = await this.browser.newContext({
-      viewport: this.viewport,
-      deviceScaleFactor: this.ratio,
-      hasTouch: this.touch,
-      isMobile: false,
-    });
-    this.page = await this.context.newPage();
-    this.page.on('pageerror', (e) => this.errors.push(String(e)));
-    this.page.on('console', (m) => {
-      if (m.type() === 'error') this.errors.push(m.text());
-    });
+    this.page = await this.engine.open({...this.options, viewport: this.viewport, ratio: this.ratio});
+    // Where the engine has no touch, its taps are clicks.
+    this.touch = this.page.touch;
     await this.page.goto(this.url);
     return this;
   }
 
   async close() {
-    await this.context?.close();
+    await this.page?.close();
   }
 
-  checkErrors() {
-    if (this.errors.length) throw new Failure('the page reported: ' + this.errors.join('; '));
+  async checkErrors() {
+    const errors = this.page ? await this.page.errors() : [];
+    if (errors.length) throw new Failure('the page reported: ' + errors.join('; '));
   }
 
   async resize(width, height) {
     this.viewport = {width, height};
-    await this.page.setViewportSize(this.viewport);
+    await this.page.resize(width, height);
   }
 
   layout() {
@@ -137,18 +130,30 @@ export class Session {
 
   // Input, to the page and to the reference's script alike.
 
-  // Clicks surface pixel `point`; `sub` picks the device pixel within its
-  // scaled block (default the middle). Mouse, or a tap on a touch page.
-  async click(point, sub = null, {touch = this.touch} = {}) {
+  // The CSS point that hits surface pixel `point`, at the device pixel `sub`
+  // within its scaled block (default the middle) where the engine can aim
+  // at it; and the surface pixel that it hits.
+  aim(point, sub = null) {
     const {s, ox, oy} = this.layout();
     const [sx, sy] = sub || [s >> 1, s >> 1];
-    // The middle of the device pixel, in CSS pixels.
-    const x = (ox + point[0] * s + sx + 0.5) / this.ratio;
-    const y = (oy + point[1] * s + sy + 0.5) / this.ratio;
-    if (touch) await this.page.touchscreen.tap(x, y);
-    else await this.page.mouse.click(x, y);
-    this.steps.push(`click:${point[0]},${point[1]}`);
+    const x0 = ox + point[0] * s, y0 = oy + point[1] * s;
+    const {css, device} = this.engine.devicePoint(this.ratio, [x0 + sx, y0 + sy], [x0, y0, x0 + s, y0 + s]);
+    return {css, hit: [Math.floor((device[0] - ox) / s), Math.floor((device[1] - oy) / s)]};
+  }
+
+  // Clicks surface pixel `point` (see aim). Mouse, or a tap on a touch page.
+  async click(point, sub = null, {touch = this.touch} = {}) {
+    const {css: [x, y], hit} = this.aim(point, sub);
+    if (touch) await this.page.tap(x, y);
+    else await this.page.click(x, y);
+    this.steps.push(`click:${hit[0]},${hit[1]}`);
     this.focus.shown = false;
+  }
+
+  // A click on an element of the page (a tap on a touch page).
+  async clickElement(selector) {
+    if (this.touch) await this.page.tapElement(selector);
+    else await this.page.clickElement(selector);
   }
 
   // Presses keys one by one, real key events through the browser, and
@@ -156,7 +161,7 @@ export class Session {
   // drops them (`pausing`).
   async keys(names, {pausing = false} = {}) {
     for (const name of names) {
-      await this.page.keyboard.press(name);
+      await this.page.press(name);
       if (pausing) continue;
       const click = this.focus.key(name);
       if (click) this.steps.push(`click:${click[0]},${click[1]}`);
@@ -248,11 +253,11 @@ export class Session {
     for (;;) {
       const shown = await this.indices();
       if (shown && shown.equals(expected)) {
-        this.checkErrors();
+        await this.checkErrors();
         this.keep(shown, what);
         return shown;
       }
-      if (Date.now() > deadline) this.mismatch(shown, expected, what);
+      if (Date.now() > deadline) await this.mismatch(shown, expected, what);
       await sleep(20);
     }
   }
@@ -287,7 +292,7 @@ export class Session {
         }
       }
       if (Date.now() > deadline) {
-        this.checkErrors();
+        await this.checkErrors();
         throw new Failure(`no net of a new problem appeared (seen: ${this.order})`);
       }
       await sleep(20);
@@ -315,7 +320,7 @@ export class Session {
       return [Math.floor(box.left * r), Math.floor(box.top * r), Math.ceil(box.right * r),
               Math.ceil(box.bottom * r)];
     }, this.ratio);
-    const shot = decodePng(await this.page.screenshot({type: 'png', scale: 'device'}));
+    const shot = decodePng(await this.page.screenshot());
     const W = Math.floor(this.viewport.width * this.ratio);
     const H = Math.floor(this.viewport.height * this.ratio);
     if (shot.width !== W || shot.height !== H) {
@@ -376,7 +381,7 @@ export class Session {
     if (this.t.keepAll) writeFileSync(this.artifact(what) + '.png', encodePng(WIDTH, HEIGHT, this.rgb(shown)));
   }
 
-  mismatch(shown, expected, what) {
+  async mismatch(shown, expected, what) {
     const name = this.artifact(what);
     writeFileSync(name + '-expected.png', encodePng(WIDTH, HEIGHT, this.rgb(expected)));
     let detail = 'the canvas is not shown';
@@ -393,7 +398,7 @@ export class Session {
       detail = `surface pixels differ within (${box[0]},${box[1]})-(${box[2]},${box[3]}); ` +
                `first (x, y, shown, expected): ${JSON.stringify(diff)}`;
     }
-    this.checkErrors();
+    await this.checkErrors();
     throw new Failure(`${what}: the canvas does not show the reference's surface: ${detail}; ` +
                       `see ${name}-*.png`);
   }

@@ -1,0 +1,312 @@
+// WebKit: WebKitGTK's MiniBrowser (Debian's webkit2gtk-driver), started by
+// WebKitWebDriver with --automation, under Xvfb, through W3C WebDriver
+// classic in plain HTTP. Known differences from the other two, handled here:
+// - A driver holds one session (one MiniBrowser) at a time: a pool of
+//   drivers, one session per page, so that pages run side by side.
+// - The device pixel ratio is GDK_SCALE, a whole number, for the process:
+//   a driver and an X screen (that many times the size) for each ratio.
+// - Its pointer positions are whole CSS pixels (it floors fractional ones).
+// - Touch actions reach the page as mouse events: no touch here.
+// - No script runs before the page's own (no init scripts); page errors are
+//   read from what the test server's first script collects.
+// - No offline switch: the cases stop the server, as a real network loss
+//   would.
+// - Setting the window's size leaves full screen: in full screen the window
+//   manager of the page's screen gives the page the screen's size.
+import {spawn, execFileSync} from 'node:child_process';
+import {existsSync, readdirSync} from 'node:fs';
+import {createServer} from 'node:net';
+import {Engine, Page, keyActions} from './engines.mjs';
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+function findMiniBrowser() {
+  if (process.env.CUBENET_MINIBROWSER) return process.env.CUBENET_MINIBROWSER;
+  const places = [];
+  for (const lib of ['/usr/lib', '/usr/libexec']) {
+    if (!existsSync(lib)) continue;
+    for (const d of readdirSync(lib)) places.push(`${lib}/${d}/webkit2gtk-4.1/MiniBrowser`);
+    places.push(`${lib}/webkit2gtk-4.1/MiniBrowser`);
+  }
+  return places.find(existsSync) || null;
+}
+
+function freePort() {
+  return new Promise((done, fail) => {
+    const s = createServer();
+    s.once('error', fail);
+    s.listen(0, '127.0.0.1', () => {
+      const {port} = s.address();
+      s.close(() => done(port));
+    });
+  });
+}
+
+// Ends a helper process: asked first, killed after 3 s.
+async function end(child) {
+  if (!child || child.exitCode !== null || child.signalCode !== null) return;
+  const ended = new Promise((done) => child.once('exit', done));
+  child.kill('SIGTERM');
+  const timer = setTimeout(() => child.kill('SIGKILL'), 3000);
+  await ended;
+  clearTimeout(timer);
+}
+
+const children = new Set();
+process.once('exit', () => {
+  for (const c of children) c.kill('SIGKILL');
+});
+function track(child) {
+  children.add(child);
+  child.once('exit', () => children.delete(child));
+  return child;
+}
+
+// An X screen of its own (Xvfb on a display number it picks), with openbox
+// on it when `wm`.
+class Display {
+  static async start(width, height, wm) {
+    const d = new Display();
+    d.xvfb = track(spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`,
+                                  '-nolisten', 'tcp'], {stdio: ['ignore', 'ignore', 'pipe', 'pipe']}));
+    let err = '';
+    d.xvfb.stderr.on('data', (b) => (err += b));
+    d.name = await new Promise((done, fail) => {
+      let out = '';
+      d.xvfb.stdio[3].on('data', (b) => {
+        out += b;
+        if (out.includes('\n')) done(':' + out.trim());
+      });
+      d.xvfb.once('exit', () => fail(new Error(`Xvfb did not start: ${err.trim()}`)));
+    });
+    if (wm) {
+      d.wm = track(spawn('openbox', ['--sm-disable'], {env: {...process.env, DISPLAY: d.name},
+                                                         stdio: 'ignore'}));
+      // Ready once it has taken over the root window.
+      for (let i = 0; ; i++) {
+        let out = '';
+        try {
+          out = execFileSync('xprop', ['-display', d.name, '-root', '_NET_SUPPORTING_WM_CHECK'],
+                             {stdio: ['ignore', 'pipe', 'ignore']}).toString();
+        } catch {
+          // not yet
+        }
+        if (out.includes('window id')) break;
+        if (i > 250) throw new Error('openbox did not start');
+        await sleep(20);
+      }
+    }
+    return d;
+  }
+
+  async stop() {
+    await end(this.wm);
+    await end(this.xvfb);
+  }
+}
+
+async function call(base, method, path, body) {
+  const r = await fetch(base + path, {
+    method,
+    headers: {'Content-Type': 'application/json; charset=utf-8'},
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const json = await r.json();
+  const v = json.value;
+  if (v && v.error) throw new Error(`WebDriver ${method} ${path}: ${v.error}: ${v.message}`);
+  return v;
+}
+
+// WebKitWebDriver on a free port, on a display, at a GDK_SCALE.
+class Driver {
+  static async start(display, scale) {
+    for (let attempt = 0; ; attempt++) {
+      const d = new Driver();
+      d.port = await freePort();
+      d.base = `http://127.0.0.1:${d.port}`;
+      d.process = track(spawn('WebKitWebDriver', [`--port=${d.port}`], {
+        env: {...process.env, DISPLAY: display.name, GDK_SCALE: String(scale), GDK_DPI_SCALE: '1'},
+        stdio: 'ignore',
+      }));
+      for (let i = 0; i < 250 && d.process.exitCode === null; i++) {
+        try {
+          if ((await call(d.base, 'GET', '/status')).ready !== undefined) return d;
+        } catch {
+          // not listening yet
+        }
+        await sleep(20);
+      }
+      await end(d.process);
+      if (attempt === 2) throw new Error('WebKitWebDriver did not start');
+    }
+  }
+
+  stop() {
+    return end(this.process);
+  }
+}
+
+class WebKitPage extends Page {
+  async open(driver, options) {
+    this.driver = driver;
+    const caps = {
+      browserName: 'MiniBrowser',
+      'webkitgtk:browserOptions': {binary: this.engine.miniBrowser, args: ['--automation']},
+    };
+    const s = await call(driver.base, 'POST', '/session', {capabilities: {alwaysMatch: caps}});
+    this.base = `${driver.base}/session/${s.sessionId}`;
+    this.engine.version = `${s.capabilities.browserName} ${s.capabilities.browserVersion}`;
+    // The window is the viewport and the browser's own bar above it.
+    this.chrome = driver.chrome || [0, 38];
+    await this.resize(this.viewport.width, this.viewport.height);
+    const [w, h] = await this.sync('return [innerWidth, innerHeight]');
+    if (w !== this.viewport.width || h !== this.viewport.height) {
+      this.chrome = [this.chrome[0] + this.viewport.width - w, this.chrome[1] + this.viewport.height - h];
+      driver.chrome = this.chrome;
+      await this.resize(this.viewport.width, this.viewport.height);
+    }
+    return this;
+  }
+
+  call(method, path, body) {
+    return call(this.base, method, path, body);
+  }
+
+  sync(script, args = []) {
+    return this.call('POST', '/execute/sync', {script, args});
+  }
+
+  goto(url) {
+    return this.call('POST', '/url', {url});
+  }
+
+  reload() {
+    return this.call('POST', '/refresh', {});
+  }
+
+  async evaluate(fn, arg = null) {
+    const script = `const done = arguments[arguments.length - 1];
+      Promise.resolve().then(() => (${fn})(arguments[0])).then(
+        (value) => done({value: value === undefined ? null : value}),
+        (e) => done({error: String(e && e.stack || e)}));`;
+    const got = await this.call('POST', '/execute/async', {script, args: [arg]});
+    if (got && got.error) throw new Error(`in the page: ${got.error}`);
+    return got ? got.value : null;
+  }
+
+  pointer(x, y) {
+    return {
+      type: 'pointer', id: 'mouse', parameters: {pointerType: 'mouse'},
+      actions: [{type: 'pointerMove', x: Math.floor(x), y: Math.floor(y), origin: 'viewport'},
+                {type: 'pointerDown', button: 0}, {type: 'pointerUp', button: 0}],
+    };
+  }
+
+  click(x, y) {
+    return this.call('POST', '/actions', {actions: [this.pointer(x, y)]});
+  }
+
+  tap() {
+    throw new Error("WebKit's driver sends touch as mouse events");
+  }
+
+  touches() {
+    throw new Error("WebKit's driver sends touch as mouse events");
+  }
+
+  press(name) {
+    return this.call('POST', '/actions', {actions: [{type: 'key', id: 'keyboard', actions: keyActions(name)}]});
+  }
+
+  async resize(width, height) {
+    this.viewport = {width, height};
+    // In full screen the window has the screen's size; setting it would
+    // leave full screen.
+    if (this.base && (await this.inFullScreen())) return this.fullScreenSize(width, height);
+    await this.call('POST', '/window/rect', {width: width + this.chrome[0], height: height + this.chrome[1]});
+  }
+
+  async resizeAndClick(width, height, x, y) {
+    this.viewport = {width, height};
+    await Promise.all([
+      this.call('POST', '/window/rect', {width: width + this.chrome[0], height: height + this.chrome[1]}),
+      this.click(x, y),
+    ]);
+  }
+
+  async screenshot() {
+    return Buffer.from(await this.call('GET', '/screenshot'), 'base64');
+  }
+
+  offline() {
+    // The cases stop the server.
+  }
+
+  async errors() {
+    try {
+      const now = await this.sync('return window.__cubenetErrors ? window.__cubenetErrors.splice(0) : []');
+      this.errorList.push(...now);
+    } catch {
+      // a page between two loads
+    }
+    return this.errorList;
+  }
+
+  async close() {
+    try {
+      if (this.base) await call(this.base, 'DELETE', '');
+    } finally {
+      this.engine.give(this.driver);
+    }
+  }
+}
+
+export class WebKit extends Engine {
+  constructor() {
+    super('webkit', 'WebKit');
+    this.wholeCssPixels = true;
+    this.hasTouch = false;
+    this.displays = new Map();
+  }
+
+  unable({touch = false, ratio = 1} = {}) {
+    if (touch === 'needed') return "its driver sends touch actions as mouse events: WebKit's touch path is not reached";
+    if (!Number.isInteger(ratio)) return `it takes its device pixel ratio from GDK_SCALE, a whole number: not ${ratio}`;
+    return null;
+  }
+
+  async start() {
+    this.miniBrowser = findMiniBrowser();
+    if (!this.miniBrowser) throw new Error('no MiniBrowser of webkit2gtk-4.1: set CUBENET_MINIBROWSER');
+  }
+
+  async stop() {
+    await this.stopAll();
+    await Promise.all([...this.displays.values()].map(async (d) => (await d).stop()));
+    this.displays.clear();
+  }
+
+  // The display for a ratio and a screen: by default one that holds the
+  // largest viewport of the cases with no window manager; with `screen`
+  // that size (CSS pixels) and openbox on it.
+  display(ratio, screen) {
+    const key = screen ? `${ratio}:${screen.width}x${screen.height}` : `${ratio}`;
+    if (!this.displays.has(key)) {
+      const [w, h] = screen ? [screen.width, screen.height] : [2048, 1400];
+      this.displays.set(key, Display.start(w * ratio, h * ratio, !!screen));
+    }
+    return {key, display: this.displays.get(key)};
+  }
+
+  async open(options = {}) {
+    const ratio = options.ratio || 1;
+    const {key, display} = this.display(ratio, options.screen);
+    const driver = await this.take(key, async () => Driver.start(await display, ratio));
+    try {
+      return await new WebKitPage(this, options).open(driver, options);
+    } catch (e) {
+      this.give(driver);
+      throw e;
+    }
+  }
+}
