@@ -73,3 +73,8 @@ WINDOWS_PACKAGES=(g++ cmake make zlib1g-dev g++-mingw-w64-x86-64-posix mingw-w64
 WINE_PACKAGES=(wine wine64 openbox wmctrl icoutils)
 # Packages that building the browser version needs.
 WEB_PACKAGES=(emscripten nodejs)
+# The browsers that the browser tests play it in, Debian's own: Chromium,
+# Firefox ESR, and WebKitGTK's MiniBrowser with its WebDriver, which runs
+# under Xvfb (xprop waits for openbox, the window manager of its full
+# screen).
+BROWSER_PACKAGES=(chromium firefox-esr webkit2gtk-driver xvfb openbox x11-utils)

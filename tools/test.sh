@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds cubenet with warnings as errors and runs every test; then builds it
 # again under AddressSanitizer and UndefinedBehaviorSanitizer and runs the
-# tests once more; builds the browser version and plays it in Chromium; then
-# fuzzes pointer input for a minute.
+# tests once more; builds the browser version and plays it in Chromium,
+# Firefox and WebKit; then fuzzes pointer input for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/packages.sh
@@ -12,7 +12,8 @@ command -v npm >/dev/null || npm_package=(npm)
 ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" googletest libgtest-dev python3 xvfb \
   xauth xdotool openbox weston x11-apps x11-utils xfonts-shinonome pcf2bdf "${DEB_PACKAGES[@]}" \
   desktop-file-utils appstream lintian devscripts libbenchmark-dev clang libclang-rt-14-dev \
-  "${WINDOWS_PACKAGES[@]}" "${WINE_PACKAGES[@]}" "${WEB_PACKAGES[@]}" chromium "${npm_package[@]}"
+  "${WINDOWS_PACKAGES[@]}" "${WINE_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" \
+  "${npm_package[@]}"
 jobs=$(nproc)
 # Every runner's closing counts, summed into one line at the end.
 mkdir -p build
@@ -36,9 +37,10 @@ run_suite build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DCUBENET_SANITIZE=ON
-echo "== the browser build in Chromium"
+echo "== the browser build in Chromium, Firefox and WebKit"
 # The site folder as tools/web.sh builds it, played against the reference
-# renderer of the first build.
+# renderer of the first build, in the three engines at once; node's runner
+# counts the cases of all three in its closing "# pass" line.
 bash tools/web.sh --no-serve
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 CUBENET_WEB_SITE=build/web/site CUBENET_E2E_RENDER=build/test/tests/e2e/cubenet_e2e_render \
