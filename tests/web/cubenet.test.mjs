@@ -110,7 +110,11 @@ async function workerReady(s, what) {
     navigator.serviceWorker.ready.then(() => true),
     new Promise((done) => setTimeout(() => done(false), 10000)),
   ]));
-  if (!ready) throw new Failure(`${what}: no service worker became ready`);
+  if (!ready) {
+    const state = await s.page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r &&
+        [r.scope, ...[r.installing, r.waiting, r.active].map((w) => w && w.state)]));
+    throw new Failure(`${what}: no service worker became ready (registration: ${JSON.stringify(state)})`);
+  }
 }
 
 // A server of its own over a copy of the site, for the cases that change
@@ -585,8 +589,10 @@ function cases(engine, it) {
       writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const CACHE = '([^']*)'/, "const CACHE = '$1-other'"));
     };
     await ownServer(lay, (own) => play('two_copies', {url: own.url + 'class1/'}, async (s) => {
+      // The page opens at class1. (Loaded again at once, WebKit would leave
+      // its service worker installing for good.)
       for (const path of ['class1', 'class2']) {
-        await s.page.goto(own.url + path + '/');
+        if (path !== 'class1') await s.page.goto(own.url + path + '/');
         afresh(s);
         await s.start();
         await workerReady(s, path);

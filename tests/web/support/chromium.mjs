@@ -101,10 +101,13 @@ export class Chromium extends Engine {
     return null;
   }
 
-  async start() {
+  // {webgl: true}: WebGL in software, as headless Chromium without a GPU
+  // has none.
+  async start({webgl = false} = {}) {
     const executablePath = process.env.CUBENET_CHROMIUM || onPath('chromium', 'chromium-browser');
     if (!executablePath) throw new Error('no chromium on PATH: set CUBENET_CHROMIUM');
-    this.browser = await chromium.launch({executablePath});
+    const args = webgl ? ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'] : [];
+    this.browser = await chromium.launch({executablePath, args});
     this.version = this.browser.version();
   }
 

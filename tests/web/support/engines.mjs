@@ -193,8 +193,16 @@ export class Engine {
     if (p) this.idle.push(p);
   }
 
+  // One that is no good any more: stopped, and not given out again.
+  async discard(p) {
+    if (!p) return;
+    this.started = this.started.filter((q) => q !== p);
+    this.idle = this.idle.filter((q) => q !== p);
+    await p.stop().catch(() => {});
+  }
+
   async stopAll() {
-    await Promise.all(this.started.map((p) => p.stop()));
+    await Promise.allSettled(this.started.map((p) => p.stop()));
     this.started = [];
     this.idle = [];
   }

@@ -93,11 +93,15 @@ class FirefoxPage extends Page {
     return this.page.setOfflineMode(true);
   }
 
+  // The browser goes back to the pool; one that fails to close the page's
+  // context is stopped.
   async close() {
     try {
       await this.context?.close();
-    } finally {
       this.engine.give(this.browser);
+    } catch (e) {
+      await this.engine.discard(this.browser);
+      throw e;
     }
   }
 }
@@ -146,7 +150,7 @@ export class Firefox extends Engine {
     try {
       return await new FirefoxPage(this, options).open(browser, options);
     } catch (e) {
-      this.give(browser);
+      await this.discard(browser);
       throw e;
     }
   }

@@ -15,6 +15,7 @@
 //   manager of the page's screen gives the page the screen's size.
 import {spawn, execFileSync} from 'node:child_process';
 import {existsSync, readdirSync} from 'node:fs';
+import {request} from 'node:http';
 import {createServer} from 'node:net';
 import {Engine, Page, keyActions} from './engines.mjs';
 
@@ -79,24 +80,36 @@ class Display {
       });
       d.xvfb.once('exit', () => fail(new Error(`Xvfb did not start: ${err.trim()}`)));
     });
-    if (wm) {
-      d.wm = track(spawn('openbox', ['--sm-disable'], {env: {...process.env, DISPLAY: d.name},
-                                                         stdio: 'ignore'}));
-      // Ready once it has taken over the root window.
-      for (let i = 0; ; i++) {
+    try {
+      if (wm) await d.startWm();
+    } catch (e) {
+      await d.stop();
+      throw e;
+    }
+    return d;
+  }
+
+  // openbox, ready once it has taken over the root window; one that exits
+  // at start or takes too long, as openbox now and then does on a busy
+  // machine, is started again.
+  async startWm() {
+    for (let attempt = 1; ; attempt++) {
+      this.wm = track(spawn('openbox', ['--sm-disable'], {env: {...process.env, DISPLAY: this.name},
+                                                          stdio: 'ignore'}));
+      for (const deadline = Date.now() + 10000; this.wm.exitCode === null && Date.now() < deadline;) {
         let out = '';
         try {
-          out = execFileSync('xprop', ['-display', d.name, '-root', '_NET_SUPPORTING_WM_CHECK'],
+          out = execFileSync('xprop', ['-display', this.name, '-root', '_NET_SUPPORTING_WM_CHECK'],
                              {stdio: ['ignore', 'pipe', 'ignore']}).toString();
         } catch {
           // not yet
         }
-        if (out.includes('window id')) break;
-        if (i > 250) throw new Error('openbox did not start');
-        await sleep(20);
+        if (out.includes('window id')) return;
+        await sleep(50);
       }
+      await end(this.wm);
+      if (attempt === 3) throw new Error(`openbox did not start on ${this.name}`);
     }
-    return d;
   }
 
   async stop() {
@@ -105,16 +118,31 @@ class Display {
   }
 }
 
-async function call(base, method, path, body) {
-  const r = await fetch(base + path, {
-    method,
-    headers: {'Content-Type': 'application/json; charset=utf-8'},
-    body: body === undefined ? undefined : JSON.stringify(body),
+// One WebDriver command, on a connection of its own: the driver closes idle
+// connections at will, and a kept one may be closed just as it is used.
+function call(base, method, path, body) {
+  const data = body === undefined ? null : Buffer.from(JSON.stringify(body));
+  return new Promise((done, fail) => {
+    const r = request(base + path, {
+      method, agent: false,
+      headers: data ? {'Content-Type': 'application/json; charset=utf-8', 'Content-Length': data.length} : {},
+    }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => {
+        try {
+          const v = JSON.parse(Buffer.concat(chunks).toString('utf8')).value;
+          if (v && v.error) fail(new Error(`WebDriver ${method} ${path}: ${v.error}: ${v.message}`));
+          else done(v);
+        } catch (e) {
+          fail(new Error(`WebDriver ${method} ${path}: ${res.statusCode}, ${e.message}`));
+        }
+      });
+      res.on('error', fail);
+    });
+    r.on('error', (e) => fail(new Error(`WebDriver ${method} ${path}: ${e.message}`)));
+    r.end(data);
   });
-  const json = await r.json();
-  const v = json.value;
-  if (v && v.error) throw new Error(`WebDriver ${method} ${path}: ${v.error}: ${v.message}`);
-  return v;
 }
 
 // WebKitWebDriver on a free port, on a display, at a GDK_SCALE.
@@ -252,11 +280,15 @@ class WebKitPage extends Page {
     return this.errorList;
   }
 
+  // The driver goes back to the pool with its session ended; a driver that
+  // fails to end it is stopped.
   async close() {
     try {
       if (this.base) await call(this.base, 'DELETE', '');
-    } finally {
       this.engine.give(this.driver);
+    } catch (e) {
+      await this.engine.discard(this.driver);
+      throw e;
     }
   }
 }
@@ -282,7 +314,8 @@ export class WebKit extends Engine {
 
   async stop() {
     await this.stopAll();
-    await Promise.all([...this.displays.values()].map(async (d) => (await d).stop()));
+    // A display that did not start has stopped its own processes.
+    await Promise.allSettled([...this.displays.values()].map(async (d) => (await d).stop()));
     this.displays.clear();
   }
 
@@ -305,7 +338,7 @@ export class WebKit extends Engine {
     try {
       return await new WebKitPage(this, options).open(driver, options);
     } catch (e) {
-      this.give(driver);
+      await this.discard(driver);
       throw e;
     }
   }
