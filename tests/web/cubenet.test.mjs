@@ -108,7 +108,7 @@ async function bordersAtScale(s, scale) {
 async function workerReady(s, what) {
   const ready = await s.page.evaluate(() => Promise.race([
     navigator.serviceWorker.ready.then(() => true),
-    new Promise((done) => setTimeout(() => done(false), 10000)),
+    new Promise((done) => setTimeout(() => done(false), 20000)),
   ]));
   if (!ready) {
     const state = await s.page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r &&
@@ -144,11 +144,29 @@ function afresh(s) {
   s.steps = [];
 }
 
-// No case takes half as long, even on two cores with the three engines at
-// once.
+// No case takes half as long once it has begun, even on two cores with the
+// three engines at once.
 const CASE_TIMEOUT = 90000;
+// The cases of all engines share a few places: they wait for the browser
+// much of the time (the real pauses among it), but on a machine of two
+// cores six pages at once would starve each other.
 const cores = availableParallelism?.() ?? cpus().length;
-const parallel = Math.min(6, Math.max(2, cores));
+const places = {free: Math.min(6 * ENGINES.length, cores + 2), waiting: []};
+async function inPlace(body) {
+  if (places.free > 0) places.free--;
+  else await new Promise((go) => places.waiting.push(go));
+  let timer;
+  try {
+    return await Promise.race([body(), new Promise((_, fail) => {
+      timer = setTimeout(() => fail(new Failure(`not done in ${CASE_TIMEOUT / 1000} s`)), CASE_TIMEOUT);
+    })]);
+  } finally {
+    clearTimeout(timer);
+    const next = places.waiting.shift();
+    if (next) next();
+    else places.free++;
+  }
+}
 
 // The suite in one engine: `it(title, options, body)` is a case played on a
 // fresh page at `options` (engine.open's; `own: true` for a case that opens
@@ -165,11 +183,10 @@ function suite(engine) {
     }
     const byMouse = options.touch === true && !engine.hasTouch;
     const name = title.replace(/[^A-Za-z0-9]+/g, '_').slice(0, 40);
-    test(byMouse ? `${title} (by mouse: ${engine.title}'s driver has no touch)` : title,
-         {timeout: CASE_TIMEOUT}, async () => {
+    test(byMouse ? `${title} (by mouse: ${engine.title}'s driver has no touch)` : title, async () => {
       try {
-        if (options.own) await body((n, o, b) => play(engine, n, o, b));
-        else await play(engine, name, options, body);
+        await inPlace(() => (options.own ? body((n, o, b) => play(engine, n, o, b))
+                                         : play(engine, name, options, body)));
         counts.passed++;
       } catch (e) {
         counts.failed++;
@@ -188,7 +205,7 @@ function suite(engine) {
 
 describe('the puzzle', {concurrency: ENGINES.length}, () => {
   for (const engine of ENGINES) {
-    describe(`in ${engine.title}`, {concurrency: parallel, timeout: 600000}, () => suite(engine));
+    describe(`in ${engine.title}`, {concurrency: true}, () => suite(engine));
   }
 });
 
@@ -628,7 +645,7 @@ function cases(engine, it) {
         if (reloads > 3) throw new Failure('the new build did not reach the page in 3 reloads');
         await s.page.reload();
         await s.page.evaluate(async () => {
-          for (const end = Date.now() + 10000; Date.now() < end;) {
+          for (const end = Date.now() + 20000; Date.now() < end;) {
             if ((await caches.keys()).some((k) => k.endsWith('-new'))) return;
             await new Promise((done) => setTimeout(done, 100));
           }

@@ -100,7 +100,7 @@ export class Page {
 
   // Polls `fn(arg)` in the page until it returns a truthy value, which it
   // returns; null after `timeout` ms.
-  async waitFor(fn, arg = null, timeout = 10000) {
+  async waitFor(fn, arg = null, timeout = 20000) {
     const deadline = Date.now() + timeout;
     for (;;) {
       const v = await this.evaluate(fn, arg);

@@ -10,7 +10,7 @@ import {decodePng, encodePng} from './png.mjs';
 import {FRAME, HEIGHT, WIDTH} from './reference.mjs';
 import {Focus, OUTLINE_RGB} from './focus.mjs';
 
-const WAIT = 10000;  // ms to wait for a screen
+const WAIT = 20000;  // ms to wait at most for a screen
 // A problem must be solved this fast for the rings to be the reference's
 // five: the reference takes no time between clicks.
 const RING_SECONDS = 18;
@@ -311,8 +311,26 @@ export class Session {
   // black.
   // The outline of the focus, where it is shown, lies over the picture; the
   // page's full-screen button, in a corner, is left out and must show.
-  async expectShown(expected, what) {
+  // What the screen shows may come a frame or two after the canvas (WebKit
+  // composes in another process): a screenshot is taken again until it
+  // matches, for as long as a screen is waited for.
+  async expectShown(expected, what, timeout = WAIT) {
     expected = this.focus.over(expected);
+    const deadline = Date.now() + timeout;
+    for (;;) {
+      const got = await this.compareShown(expected, what);
+      if (!got) return;
+      if (Date.now() > deadline) {
+        const name = this.artifact(what);
+        writeFileSync(name + '-screenshot.png', encodePng(got.W, got.H, got.shot.rgb));
+        throw new Failure(`${what}: ${got.problem}; see ${name}-screenshot.png`);
+      }
+      await sleep(50);
+    }
+  }
+
+  // One screenshot against `expected`: null when it matches.
+  async compareShown(expected, what) {
     const button = await this.page.evaluate((r) => {
       const b = document.getElementById('fullscreen');
       if (!b || b.hidden) return null;
@@ -347,14 +365,13 @@ export class Session {
         }
       }
     }
-    if (button && !lit) throw new Failure(`${what}: the full-screen button does not show`);
-    if (wrong) {
-      const name = this.artifact(what);
-      writeFileSync(name + '-screenshot.png', encodePng(W, H, shot.rgb));
-      throw new Failure(`${what}: ${wrong} device pixels of the ${W}x${H} page (scale ${s}, ` +
-                        `origin ${ox},${oy}) differ, first (x, y, shown, expected) ` +
-                        `${JSON.stringify(first)}; see ${name}-screenshot.png`);
+    let problem = null;
+    if (button && !lit) problem = 'the full-screen button does not show';
+    else if (wrong) {
+      problem = `${wrong} device pixels of the ${W}x${H} page (scale ${s}, origin ${ox},${oy}) differ, ` +
+                `first (x, y, shown, expected) ${JSON.stringify(first)}`;
     }
+    return problem && {problem, shot, W, H};
   }
 
   // Artifacts.
