@@ -176,7 +176,7 @@ export class Session {
 
   // Waits until the overlay holds the outline of the focus model exactly,
   // device pixel by device pixel where the surface lies, or nothing when it
-  // is hidden.
+  // is hidden (a hidden overlay shows nothing).
   async expectOutline(what, timeout = WAIT) {
     const rings = this.focus.rings();
     const {s, ox, oy} = this.layout();
@@ -196,8 +196,8 @@ export class Session {
         for (let i = 0; i < out.length; i += 8192) t += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
         return {w: c.width, h: c.height, b64: btoa(t)};
       });
-      let problem = got ? null : 'the overlay is not shown';
-      if (got) {
+      let problem = got || !rings ? null : 'the overlay is not shown';
+      if (got && !problem) {
         const shown = Buffer.from(got.b64, 'base64');
         const diff = [];
         let wrong = 0;
