@@ -1,24 +1,31 @@
-// Benchmark of the browser build (build/web/site, from tools/web.sh) in
-// Debian's Chromium, beside a minimal three.js page that draws one cube,
-// measured in the same run. By hand, not in CI:
-//   (cd bench/web && npm ci) && node bench/web/web.mjs [--runs N] [--json FILE]
+// Benchmark of the browser build (build/web/site, from tools/web.sh) in the
+// three engines of the browser tests (Chromium, Firefox, WebKit, driven
+// through tests/web/support/engines.mjs), beside a minimal three.js page that
+// draws one cube, measured in the same run. By hand, not in CI:
+//   (cd tests/web && npm ci) && (cd bench/web && npm ci)
+//   node bench/web/web.mjs [--runs N] [--json FILE] [--engines chromium,firefox,webkit]
+//                          [--figures bytes,first,click,idle]
 // Figures:
 //   bytes      what a first visit transfers, gzip-compressed as the server
 //              sends it: what the first frame needs, and everything
+//              (Chromium)
 //   first      navigation start to the first animation frame whose content
-//              is complete (ms, over loopback, fresh context each run)
-//   idle       over 10 s of waiting for a click: main-thread task time
-//              (Performance.getMetrics) and the page's wake-ups (timers,
-//              animation frames, script calls and events in a trace)
+//              is complete (ms, over loopback, a fresh page each run, the
+//              engines and pages taken in turn within each run); for cubenet
+//              also when the program was instantiated and when its first
+//              drawing reached the canvas
 //   click      pointer release to the canvas drawn (ms), and to the next
 //              animation frame
+//   idle       over 10 s of waiting for a click: the callbacks that the
+//              page's timers, animation frames and events ran (each engine),
+//              and in Chromium the main thread's task time and a trace's
+//              wake-ups
 import {copyFileSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
-import {execFileSync} from 'node:child_process';
 import {tmpdir} from 'node:os';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {chromium} from 'playwright-core';
 import {serve} from '../../tests/web/serve.mjs';
+import {engines} from '../../tests/web/support/engines.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
@@ -28,11 +35,11 @@ const option = (name, fallback) => {
   return i >= 0 ? args[i + 1] : fallback;
 };
 const RUNS = Number(option('--runs', 10));
+const FIGURES = new Set(option('--figures', 'bytes,first,click,idle').split(','));
 const site = resolve(process.env.CUBENET_WEB_SITE || `${root}/build/web/site`);
-const chromiumPath = process.env.CUBENET_CHROMIUM ||
-    execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
 const VIEWPORT = {width: 1280, height: 800};
 const IDLE_MS = 10000;
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The three.js page with the two files of three.js that it imports.
 const threeDir = mkdtempSync(join(tmpdir(), 'cubenet-bench-three-'));
@@ -40,61 +47,114 @@ copyFileSync(join(here, 'three.html'), join(threeDir, 'index.html'));
 // A page that polls a timer every 16 ms, as a wait by sleeping in a loop
 // would: it shows what the idle figures count.
 writeFileSync(join(threeDir, 'poll.html'),
-              '<!doctype html><title>poll</title><script>window.__rendered = true;' +
-              '(function poll() { setTimeout(poll, 16); })();</script>');
+              '<!doctype html><html><head><title>poll</title></head><body><script>' +
+              'window.__rendered = true; (function poll() { setTimeout(poll, 16); })();</script></body></html>');
 for (const f of ['three.module.min.js', 'three.core.min.js']) {
   copyFileSync(join(here, 'node_modules/three/build', f), join(threeDir, f));
 }
 
-// Marks, in every page, the first animation frame at which the content is
+// The probe, the first script of every page (put there by the server, the
+// same way in every engine: WebDriver classic has no script before the
+// page's own). It marks the first animation frame at which the content is
 // complete: for cubenet a pixel of the OK button, the last thing drawn; for
-// three.js the page's own flag after its render. Counts releases and draws
-// for the click figures. Nothing in the pages under test is changed.
-const probe = () => {
-  const b = window.__bench = {frame: null, releases: [], draws: []};
-  const draw = CanvasRenderingContext2D.prototype.drawImage;
-  CanvasRenderingContext2D.prototype.drawImage = function (...a) {
-    b.draws.push(performance.now());
-    return draw.apply(this, a);
+// three.js the page's own flag after its render; and for cubenet the
+// program's instantiation and its first upload to a canvas. It counts
+// releases and draws for the click figures, and while `counting` the
+// callbacks that the page's timers, frames, observers and event listeners
+// run. Nothing else in the pages under test is changed.
+const PROBE = `(function () {
+  var b = window.__bench = {frame: null, releases: [], draws: [], marks: {}, counting: false, wakeups: 0};
+  var now = function () { return performance.now(); };
+  var P = CanvasRenderingContext2D.prototype;
+  var draw = P.drawImage, put = P.putImageData;
+  P.drawImage = function () { b.draws.push(now()); return draw.apply(this, arguments); };
+  P.putImageData = function () {
+    if (b.marks.put === undefined) b.marks.put = now();
+    return put.apply(this, arguments);
   };
-  addEventListener('pointerup', (e) => b.releases.push(e.timeStamp), true);
-  const complete = () => {
+  ['instantiate', 'instantiateStreaming'].forEach(function (n) {
+    var f = WebAssembly[n];
+    if (f) WebAssembly[n] = function () {
+      return f.apply(this, arguments).then(function (r) {
+        if (b.marks.wasm === undefined) b.marks.wasm = now();
+        return r;
+      });
+    };
+  });
+  var counted = function (fn) {
+    if (typeof fn !== 'function') return fn;
+    return function () {
+      if (b.counting) b.wakeups++;
+      return fn.apply(this, arguments);
+    };
+  };
+  ['setTimeout', 'setInterval', 'requestAnimationFrame', 'requestIdleCallback'].forEach(function (n) {
+    var f = window[n];
+    if (f) window[n] = function (fn) {
+      var a = Array.prototype.slice.call(arguments);
+      a[0] = counted(fn);
+      return f.apply(window, a);
+    };
+  });
+  var wrapped = new WeakMap();
+  var E = EventTarget.prototype, add = E.addEventListener, remove = E.removeEventListener;
+  E.addEventListener = function (type, fn, o) {
+    if (typeof fn === 'function' && !wrapped.has(fn)) wrapped.set(fn, counted(fn));
+    return add.call(this, type, wrapped.get(fn) || fn, o);
+  };
+  E.removeEventListener = function (type, fn, o) {
+    return remove.call(this, type, wrapped.get(fn) || fn, o);
+  };
+  if (window.ResizeObserver) {
+    var RO = window.ResizeObserver;
+    window.ResizeObserver = function (fn) { return new RO(counted(fn)); };
+  }
+  add.call(window, 'pointerup', function (e) { b.releases.push(e.timeStamp); }, true);
+  var complete = function () {
     if (window.__rendered) return true;
-    const c = document.getElementById('screen');
+    var c = document.getElementById('screen');
     if (!c || c.hidden || !c.width) return false;
-    const s = Math.max(1, Math.min(Math.floor(c.width / 640), Math.floor(c.height / 400)));
-    const x = Math.trunc((c.width - 640 * s) / 2) + 188 * s;
-    const y = Math.trunc((c.height - 400 * s) / 2) + 212 * s;
-    const d = c.getContext('2d').getImageData(x, y, 1, 1).data;
+    var s = Math.max(1, Math.min(Math.floor(c.width / 640), Math.floor(c.height / 400)));
+    var x = Math.trunc((c.width - 640 * s) / 2) + 188 * s;
+    var y = Math.trunc((c.height - 400 * s) / 2) + 212 * s;
+    var d = c.getContext('2d').getImageData(x, y, 1, 1).data;
     return d[0] === 238 && d[1] === 242 && d[2] === 250;
   };
-  const poll = (t) => {
+  var frame = window.requestAnimationFrame.bind(window);
+  var poll = function (t) {
     if (complete()) b.frame = t;
-    else requestAnimationFrame(poll);
+    else frame(poll);
   };
-  requestAnimationFrame(poll);
-};
+  frame(poll);
+})();`;
 
 const median = (v) => {
   const s = [...v].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) >> 1] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
 const kb = (n) => (n / 1024).toFixed(1) + ' KB';
+const ms = (v) => v.toFixed(1);
+const spread = (v) => `median ${ms(median(v))} ms (min ${ms(Math.min(...v))}, max ${ms(Math.max(...v))})`;
 
-async function openPage(browser, url) {
-  const context = await browser.newContext({viewport: VIEWPORT});
-  await context.addInitScript(probe);
-  const page = await context.newPage();
-  await page.goto(url);
-  await page.waitForFunction(() => window.__bench && window.__bench.frame !== null,
-                             null, {timeout: 20000});
-  return {context, page};
+async function openPage(engine, url) {
+  const page = await engine.open({viewport: VIEWPORT});
+  try {
+    await page.goto(url);
+    const done = await page.waitFor(() => window.__bench && window.__bench.frame !== null, null, 20000);
+    if (!done) throw new Error(`${engine.title}: no complete frame of ${url}`);
+  } catch (e) {
+    await page.close();
+    throw e;
+  }
+  return page;
 }
 
-async function bytes(browser, name, server, firstFrameFiles) {
+async function bytes(engine, name, server, firstFrameFiles) {
   server.stats.requests.length = 0;
-  const {context, page} = await openPage(browser, server.url);
-  await page.waitForTimeout(1500);  // the service worker's install, if any
+  const page = await engine.open({viewport: VIEWPORT});
+  await page.goto(server.url);
+  await page.waitFor(() => document.readyState === 'complete');
+  await sleep(1500);  // the service worker's install, if any
   const reqs = server.stats.requests;
   // Each file once, as the page itself first asked for it.
   const first = firstFrameFiles.map((f) => reqs.find((r) => r.path === f)).filter(Boolean);
@@ -103,75 +163,72 @@ async function bytes(browser, name, server, firstFrameFiles) {
     all: reqs.reduce((a, r) => a + r.bytes, 0),
     requests: reqs.map((r) => `${r.path} ${r.status} ${r.bytes}`),
   };
-  await context.close();
+  await page.close();
   console.log(`${name}: first frame ${kb(out.firstFrame)} gzip (${first.length} files), ` +
               `first visit ${kb(out.all)} in ${reqs.length} requests: ${out.requests.join(', ')}`);
   return out;
 }
 
-async function firstFrame(browser, name, url) {
-  const times = [];
-  for (let i = 0; i < RUNS; i++) {
-    const {context, page} = await openPage(browser, url);
-    times.push(await page.evaluate(() => window.__bench.frame));
-    await context.close();
+// Whether the engine draws WebGL here (headless Firefox has none without a
+// GPU): the three.js page needs it.
+async function hasWebGL(engine) {
+  const page = await engine.open({viewport: VIEWPORT});
+  try {
+    await page.goto(three.url + 'poll.html');
+    return await page.evaluate(() => !!document.createElement('canvas').getContext('webgl'));
+  } finally {
+    await page.close();
   }
-  console.log(`${name}: navigation to first complete frame, median ${median(times).toFixed(1)} ms ` +
-              `(min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)}, ` +
-              `${RUNS} runs)`);
-  return times;
 }
 
-const WAKE_UPS = new Set(['TimerFire', 'FireAnimationFrame', 'FunctionCall', 'EventDispatch',
-                          'FireIdleCallback', 'v8.callFunction']);
+// The pages that `engine` can load.
+const pagesOf = (engine, pages) => pages.filter(([name]) => name !== 'three.js' || engine.webgl);
 
-async function idle(name, url) {
-  // A browser of its own, so that the trace holds this page alone.
-  const browser = await chromium.launch({executablePath: chromiumPath, args: GL});
-  const {context, page} = await openPage(browser, url);
-  await page.waitForTimeout(2000);  // settle: the service worker, the first frames
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Performance.enable');
-  const metric = async () => Object.fromEntries(
-      (await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-  await browser.startTracing(page, {categories: ['devtools.timeline', 'v8.execute']});
-  const before = await metric();
-  await page.waitForTimeout(IDLE_MS);
-  const after = await metric();
-  const trace = JSON.parse((await browser.stopTracing()).toString());
-  const events = (trace.traceEvents || trace).filter((e) => WAKE_UPS.has(e.name) && e.ph !== 'E');
-  const counts = {};
-  for (const e of events) counts[e.name] = (counts[e.name] || 0) + 1;
-  const out = {
-    taskMs: (after.TaskDuration - before.TaskDuration) * 1000,
-    scriptMs: (after.ScriptDuration - before.ScriptDuration) * 1000,
-    wakeUps: events.length,
-    counts,
-  };
-  await browser.close();
-  console.log(`${name}: over ${IDLE_MS / 1000} s idle, main-thread tasks ${out.taskMs.toFixed(2)} ms ` +
-              `(${(out.taskMs / IDLE_MS * 100).toFixed(3)} % of a core), script ` +
-              `${out.scriptMs.toFixed(2)} ms, wake-ups ${out.wakeUps} ${JSON.stringify(counts)}`);
+// RUNS rounds; in each, every engine loads every page once, in turn.
+async function firstFrames(list, pages) {
+  const out = {};
+  for (const e of list) for (const [name] of pagesOf(e, pages)) out[`${e.name} ${name}`] = {first: [], wasm: [], put: []};
+  for (let run = 0; run < RUNS; run++) {
+    for (const engine of list) {
+      for (const [name, url] of pagesOf(engine, pages)) {
+        const page = await openPage(engine, url);
+        const b = await page.evaluate(() => ({frame: window.__bench.frame, ...window.__bench.marks}));
+        await page.close();
+        const o = out[`${engine.name} ${name}`];
+        o.first.push(b.frame);
+        if (b.wasm !== undefined) o.wasm.push(b.wasm);
+        if (b.put !== undefined) o.put.push(b.put);
+      }
+    }
+  }
+  for (const [key, o] of Object.entries(out)) {
+    let line = `${key}: navigation to first complete frame, ${spread(o.first)}`;
+    if (o.wasm.length) {
+      line += `; program instantiated ${ms(median(o.wasm))} ms, first drawing on the canvas ` +
+              `${ms(median(o.put))} ms`;
+    }
+    console.log(line + `, ${RUNS} runs`);
+  }
   return out;
 }
 
-async function clicks(browser, url) {
-  const {context, page} = await openPage(browser, url);
+async function clicks(engine, url) {
+  const page = await openPage(engine, url);
   const drawn = [], framed = [];
-  // Edge 1's marker, at the page's scale.
+  // Edge 1's marker, at the page's scale, at a whole CSS pixel.
   const at = await page.evaluate(() => {
     const c = document.getElementById('screen');
     const s = Math.max(1, Math.min(Math.floor(c.width / 640), Math.floor(c.height / 400)));
     const r = c.width / c.getBoundingClientRect().width;
-    return [(Math.trunc((c.width - 640 * s) / 2) + 30 * s + s / 2) / r,
-            (Math.trunc((c.height - 400 * s) / 2) + 190 * s + s / 2) / r];
+    return [Math.floor((Math.trunc((c.width - 640 * s) / 2) + 30 * s + s / 2) / r),
+            Math.floor((Math.trunc((c.height - 400 * s) / 2) + 190 * s + s / 2) / r)];
   });
   for (let i = 0; i < 2 * RUNS; i++) {
     await page.evaluate(() => {
       window.__bench.draws.length = 0;
       window.__bench.releases.length = 0;
     });
-    await page.mouse.click(at[0], at[1]);
+    await page.click(at[0], at[1]);
     const t = await page.evaluate(() => new Promise((done) => {
       const b = window.__bench;
       const check = () => {
@@ -187,46 +244,110 @@ async function clicks(browser, url) {
     }));
     drawn.push(t[0]);
     framed.push(t[1]);
-    await page.waitForTimeout(50);
+    await sleep(50);
   }
-  await context.close();
-  console.log(`cubenet: release to canvas drawn, median ${median(drawn).toFixed(2)} ms ` +
+  await page.close();
+  console.log(`${engine.title} cubenet: release to canvas drawn, median ${median(drawn).toFixed(2)} ms ` +
               `(max ${Math.max(...drawn).toFixed(2)}); to the next animation frame, median ` +
               `${median(framed).toFixed(2)} ms (max ${Math.max(...framed).toFixed(2)}), ` +
               `${drawn.length} clicks`);
   return {drawn, framed};
 }
 
-// WebGL in headless Chromium without a GPU.
-const GL = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+const WAKE_UPS = new Set(['TimerFire', 'FireAnimationFrame', 'FunctionCall', 'EventDispatch',
+                          'FireIdleCallback', 'v8.callFunction']);
 
+// The page's own callbacks over IDLE_MS, 2 s after its first frame; in
+// Chromium also its main thread's task time and a trace of the renderer.
+async function idle(engine, name, url) {
+  const page = await openPage(engine, url);
+  await sleep(2000);  // settle: the service worker, the first frames
+  const chromium = engine.name === 'chromium';
+  let cdp, metric, browser;
+  if (chromium) {
+    cdp = page.cdp;
+    await cdp.send('Performance.enable');
+    metric = async () => Object.fromEntries(
+        (await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+    browser = page.context.browser();
+    await browser.startTracing(page.page, {categories: ['devtools.timeline', 'v8.execute']});
+  }
+  const before = chromium ? await metric() : null;
+  await page.evaluate(() => {
+    window.__bench.wakeups = 0;
+    window.__bench.counting = true;
+  });
+  await sleep(IDLE_MS);
+  const callbacks = await page.evaluate(() => {
+    window.__bench.counting = false;
+    return window.__bench.wakeups;
+  });
+  const out = {callbacks};
+  let line = `${engine.title} ${name}: over ${IDLE_MS / 1000} s idle, ${callbacks} callbacks of the page`;
+  if (chromium) {
+    const after = await metric();
+    const trace = JSON.parse((await browser.stopTracing()).toString());
+    // This page's renderer alone.
+    const events = (trace.traceEvents || trace).filter((e) => WAKE_UPS.has(e.name) && e.ph !== 'E');
+    const counts = {};
+    for (const e of events) counts[e.name] = (counts[e.name] || 0) + 1;
+    Object.assign(out, {
+      taskMs: (after.TaskDuration - before.TaskDuration) * 1000,
+      scriptMs: (after.ScriptDuration - before.ScriptDuration) * 1000,
+      wakeUps: events.length,
+      counts,
+    });
+    line += `; main-thread tasks ${out.taskMs.toFixed(2)} ms ` +
+            `(${(out.taskMs / IDLE_MS * 100).toFixed(3)} % of a core), script ${out.scriptMs.toFixed(2)} ms, ` +
+            `traced wake-ups ${out.wakeUps} ${JSON.stringify(counts)}`;
+  }
+  await page.close();
+  console.log(line);
+  return out;
+}
+
+const list = await engines(option('--engines', 'chromium,firefox,webkit'));
 const ours = await serve(site);
-const three = await serve(threeDir);
-const browser = await chromium.launch({executablePath: chromiumPath, args: GL});
-const version = browser.version();
-console.log(`Chromium ${version}, viewport ${VIEWPORT.width}x${VIEWPORT.height}, ${RUNS} runs`);
-const results = {chromium: version, viewport: VIEWPORT, runs: RUNS};
+const probed = await serve(site, {firstScript: PROBE});
+const three = await serve(threeDir, {firstScript: PROBE});
+const threePlain = await serve(threeDir);
+const results = {viewport: VIEWPORT, runs: RUNS, engines: {}};
 try {
-  results.bytes = {
-    cubenet: await bytes(browser, 'cubenet', ours, ['/', '/cubenet.js', '/cubenet.wasm']),
-    three: await bytes(browser, 'three.js', three,
-                       ['/', '/three.module.min.js', '/three.core.min.js']),
-  };
-  results.first = {
-    cubenet: await firstFrame(browser, 'cubenet', ours.url),
-    three: await firstFrame(browser, 'three.js', three.url),
-  };
-  results.click = await clicks(browser, ours.url);
-  await browser.close();
-  results.idle = {
-    cubenet: await idle('cubenet', ours.url),
-    three: await idle('three.js', three.url),
-    poll: await idle('a page polling every 16 ms', three.url + 'poll.html'),
-  };
+  for (const e of list) await e.start({webgl: true});
+  // A first page in each, so that each engine's own start is behind it.
+  for (const e of list) await (await openPage(e, probed.url)).close();
+  for (const e of list) {
+    results.engines[e.name] = e.version;
+    e.webgl = await hasWebGL(e);
+    if (!e.webgl) console.log(`${e.title}: no WebGL here, so no three.js page`);
+  }
+  console.log(`${list.map((e) => e.version).join(', ')}; viewport ${VIEWPORT.width}x${VIEWPORT.height}, ` +
+              `${RUNS} runs`);
+  const chromium = list.find((e) => e.name === 'chromium');
+  if (chromium && FIGURES.has('bytes')) {
+    // The bytes of the site alone, with no probe in its page.
+    results.bytes = {
+      cubenet: await bytes(chromium, 'cubenet', ours, ['/', '/cubenet.js', '/cubenet.wasm']),
+      three: await bytes(chromium, 'three.js', threePlain, ['/', '/three.module.min.js', '/three.core.min.js']),
+    };
+  }
+  if (FIGURES.has('first')) results.first = await firstFrames(list, [['cubenet', probed.url], ['three.js', three.url]]);
+  results.click = {};
+  for (const e of list) if (FIGURES.has('click')) results.click[e.name] = await clicks(e, probed.url);
+  results.idle = {};
+  for (const e of FIGURES.has('idle') ? list : []) {
+    results.idle[e.name] = {
+      cubenet: await idle(e, 'cubenet', probed.url),
+      three: e.webgl ? await idle(e, 'three.js', three.url) : null,
+      poll: await idle(e, 'a page polling every 16 ms', three.url + 'poll.html'),
+    };
+  }
 } finally {
-  await browser.close().catch(() => {});
+  for (const e of list) await e.stop().catch(() => {});
   await ours.close();
+  await probed.close();
   await three.close();
+  await threePlain.close();
   rmSync(threeDir, {recursive: true, force: true});
 }
 const json = option('--json');
