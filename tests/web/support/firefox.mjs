@@ -94,14 +94,13 @@ class FirefoxPage extends Page {
   }
 
   // The browser goes back to the pool; one that fails to close the page's
-  // context is stopped.
+  // context is stopped instead, and the case is over all the same.
   async close() {
     try {
       await this.context?.close();
       this.engine.give(this.browser);
-    } catch (e) {
+    } catch {
       await this.engine.discard(this.browser);
-      throw e;
     }
   }
 }

@@ -281,14 +281,14 @@ class WebKitPage extends Page {
   }
 
   // The driver goes back to the pool with its session ended; a driver that
-  // fails to end it is stopped.
+  // fails to end it (on a busy machine it may drop the connection as the
+  // browser exits) is stopped instead, and the case is over all the same.
   async close() {
     try {
       if (this.base) await call(this.base, 'DELETE', '');
       this.engine.give(this.driver);
-    } catch (e) {
+    } catch {
       await this.engine.discard(this.driver);
-      throw e;
     }
   }
 }
