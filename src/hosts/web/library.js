@@ -249,7 +249,10 @@ mergeInto(LibraryManager.library, {
     H.source = document.createElement('canvas');
     H.source.width = 640;
     H.source.height = 400;
-    H.sourceContext = H.source.getContext('2d', {alpha: false});
+    // Only written and drawn from: in the page's memory, the browser's
+    // cheapest place to put pixels (WebKit's first upload of them into a
+    // canvas of its own took half the first frame).
+    H.sourceContext = H.source.getContext('2d', {alpha: false, willReadFrequently: true});
     H.overlay = document.getElementById('focus');
     H.image = null;
     H.drawn = false;
@@ -259,7 +262,9 @@ mergeInto(LibraryManager.library, {
     H.pointer = null;
     H.focusShown = false;
     H.canvas.hidden = false;
-    H.overlay.hidden = false;
+    // Shown with the first outline: until then it would cost each frame a
+    // layer of nothing.
+    H.overlay.hidden = true;
     H.overlay.getContext('2d').clearRect(0, 0, H.overlay.width, H.overlay.height);
     H.listen();
     H.pushViewport();
@@ -321,6 +326,7 @@ mergeInto(LibraryManager.library, {
     var c = o.getContext('2d');
     c.clearRect(0, 0, o.width, o.height);
     if (!H.focusShown) return;
+    o.hidden = false;
     for (var i = 0; i < count; i++) {
       var b = (boxes >> 2) + 5 * i;
       c.fillStyle = '#' + (0x1000000 + HEAP32[b + 4]).toString(16).slice(1);
