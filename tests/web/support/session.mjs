@@ -293,7 +293,12 @@ export class Session {
       }
       if (Date.now() > deadline) {
         await this.checkErrors();
-        throw new Failure(`no net of a new problem appeared (seen: ${this.order})`);
+        const page = await this.page.evaluate(() => {
+          const c = document.getElementById('screen');
+          return `canvas ${c.hidden ? 'hidden' : 'shown'} ${c.width}x${c.height} in ${innerWidth}x${innerHeight}`;
+        });
+        throw new Failure(`no net of a new problem appeared (seen: ${this.order}; ${page} CSS pixels, ` +
+                          `${this.viewport.width}x${this.viewport.height} at ${this.ratio} wanted)`);
       }
       await sleep(20);
     }

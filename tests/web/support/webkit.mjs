@@ -184,15 +184,10 @@ class WebKitPage extends Page {
     const s = await call(driver.base, 'POST', '/session', {capabilities: {alwaysMatch: caps}});
     this.base = `${driver.base}/session/${s.sessionId}`;
     this.engine.version = `${s.capabilities.browserName} ${s.capabilities.browserVersion}`;
-    // The window is the viewport and the browser's own bar above it.
+    // The window is the viewport and the browser's own bar above it, whose
+    // size resize() learns.
     this.chrome = driver.chrome || [0, 38];
     await this.resize(this.viewport.width, this.viewport.height);
-    const [w, h] = await this.sync('return [innerWidth, innerHeight]');
-    if (w !== this.viewport.width || h !== this.viewport.height) {
-      this.chrome = [this.chrome[0] + this.viewport.width - w, this.chrome[1] + this.viewport.height - h];
-      driver.chrome = this.chrome;
-      await this.resize(this.viewport.width, this.viewport.height);
-    }
     return this;
   }
 
@@ -251,7 +246,23 @@ class WebKitPage extends Page {
     // In full screen the window has the screen's size; setting it would
     // leave full screen.
     if (this.base && (await this.inFullScreen())) return this.fullScreenSize(width, height);
-    await this.call('POST', '/window/rect', {width: width + this.chrome[0], height: height + this.chrome[1]});
+    // The window takes its size a moment after the command returns; where
+    // the page is not the size asked for once it is still, the browser's bar
+    // is another size than thought.
+    const inner = () => this.sync('return [innerWidth, innerHeight]');
+    for (let attempt = 1; ; attempt++) {
+      await this.call('POST', '/window/rect', {width: width + this.chrome[0], height: height + this.chrome[1]});
+      if (await this.waitFor(([w, h]) => innerWidth === w && innerHeight === h, [width, height], 2000)) return;
+      let [w, h] = await inner();
+      for (let still = await inner(); String(still) !== String([w, h]); still = await inner()) {
+        [w, h] = still;
+        await sleep(200);
+      }
+      if (w === width && h === height) return;
+      if (attempt === 3) throw new Error(`the page is ${w}x${h}, not ${width}x${height}`);
+      this.chrome = [this.chrome[0] + width - w, this.chrome[1] + height - h];
+      this.driver.chrome = this.chrome;
+    }
   }
 
   async resizeAndClick(width, height, x, y) {
