@@ -2,9 +2,9 @@
 // browser process, a browser context of its own for each page. Input goes
 // through the DevTools Protocol, at fractional CSS pixels.
 import {chromium} from 'playwright-core';
-import {Engine, Page, initScript, onPath} from './engines.mjs';
+import {Engine, LibraryPage, initScript, onPath} from './engines.mjs';
 
-class ChromiumPage extends Page {
+class ChromiumPage extends LibraryPage {
   async open(browser, options) {
     this.context = await browser.newContext({
       viewport: this.viewport,
@@ -20,26 +20,6 @@ class ChromiumPage extends Page {
     });
     this.cdp = await this.context.newCDPSession(this.page);
     return this;
-  }
-
-  goto(url) {
-    return this.page.goto(url);
-  }
-
-  reload() {
-    return this.page.reload();
-  }
-
-  evaluate(fn, arg = null) {
-    return this.page.evaluate(fn, arg);
-  }
-
-  click(x, y) {
-    return this.page.mouse.click(x, y);
-  }
-
-  tap(x, y) {
-    return this.page.touchscreen.tap(x, y);
   }
 
   // steps: [{type: 'start' | 'end', id, x, y}], each a change of the fingers

@@ -156,6 +156,31 @@ export class Page {
   }
 }
 
+// A page of a driver library whose page object (`this.page`) navigates,
+// evaluates, clicks and taps by the same names: playwright's and
+// puppeteer's.
+export class LibraryPage extends Page {
+  goto(url) {
+    return this.page.goto(url);
+  }
+
+  reload() {
+    return this.page.reload();
+  }
+
+  evaluate(fn, arg = null) {
+    return this.page.evaluate(fn, arg);
+  }
+
+  click(x, y) {
+    return this.page.mouse.click(x, y);
+  }
+
+  tap(x, y) {
+    return this.page.touchscreen.tap(x, y);
+  }
+}
+
 // Run before the page's own scripts: the page as in a browser that has no
 // devicePixelContentBoxSize.
 export function hideDeviceBoxes() {

@@ -6,9 +6,9 @@
 // the nearest whole CSS pixel, so clicks go to whole ones, and it refuses a
 // pointer outside the viewport.
 import puppeteer from 'puppeteer-core';
-import {Engine, Page, initScript, keyActions, onPath} from './engines.mjs';
+import {Engine, LibraryPage, initScript, keyActions, onPath} from './engines.mjs';
 
-class FirefoxPage extends Page {
+class FirefoxPage extends LibraryPage {
   async open(browser, options) {
     this.browser = browser;
     this.context = await browser.createBrowserContext();
@@ -24,26 +24,6 @@ class FirefoxPage extends Page {
 
   setViewport() {
     return this.page.setViewport({...this.viewport, deviceScaleFactor: this.ratio, hasTouch: this.touch});
-  }
-
-  goto(url) {
-    return this.page.goto(url);
-  }
-
-  reload() {
-    return this.page.reload();
-  }
-
-  evaluate(fn, arg = null) {
-    return this.page.evaluate(fn, arg);
-  }
-
-  click(x, y) {
-    return this.page.mouse.click(x, y);
-  }
-
-  tap(x, y) {
-    return this.page.touchscreen.tap(x, y);
   }
 
   async touches(steps) {
