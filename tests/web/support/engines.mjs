@@ -1,34 +1,43 @@
 // The three browser engines behind the few operations that the cases use,
 // so that a case is written once and runs in Chromium, Firefox and WebKit.
 //
-//   engine = ENGINES.chromium | .firefox | .webkit   (or engines(), as chosen
-//            by CUBENET_WEB_ENGINES, e.g. "firefox,webkit")
-//   await engine.start(); ... await engine.stop();   browser processes, shared
-//   engine.unable(needs)   null, or why a case with these needs cannot run here
-//   page = await engine.open({viewport, ratio, touch, init, screen})
+//   const [engine] = await engines('webkit')   (engines() alone: those that
+//                    CUBENET_WEB_ENGINES names, e.g. "firefox,webkit"; all
+//                    three by default)
+//   await engine.start(); ... await engine.stop();   the browser processes
+//   engine.unable(options)   null, or why a case with these options cannot
+//                            run in this engine (the suite marks it skipped)
+//   page = await engine.open({viewport, ratio, touch, deviceBoxes, screen})
+//   ... await page.close();
 //
-// A page (class Page below) offers: goto, reload, evaluate(fn, arg), waitFor,
-// title, click / tap at a CSS point, clickElement / tapElement, touches (a
-// sequence of fingers down and up), press (a key by name, "Shift+Tab" too),
-// resize, resizeAndClick (both reaching the page at once), screenshot (PNG at
-// device pixels), offline, errors and close. Clicks go to whole CSS pixels
-// where the engine's driver rounds (Firefox) or floors (WebKit) positions:
-// `engine.devicePoint` says which device pixel a wanted one becomes.
+// A page (class Page below) offers: goto, reload, evaluate(fn, arg) (fn is
+// sent as source: no closures), waitFor, title, click / tap at a CSS point,
+// clickElement / tapElement, touches (a sequence of fingers down and up),
+// press (a key by name, "Shift+Tab" too), resize, resizeAndClick (both
+// reaching the page at once), screenshot (PNG at device pixels),
+// inFullScreen / fullScreenSize, offline, errors and close. Clicks go to
+// whole CSS pixels where the engine's driver rounds (Firefox) or floors
+// (WebKit) positions: `engine.devicePoint` says which CSS point to send for
+// a device pixel wanted, and which device pixel it hits.
 //
 // Options of open() that an engine may lack (unable() says why):
 // `touch: 'needed'` (real touch events: WebKit's driver turns touch actions
-// into mouse events; `touch: true` taps there by mouse), `ratio` (a device
-// pixel ratio: WebKit takes only whole ones, from GDK_SCALE). Others every
-// engine meets in its own way: `deviceBoxes: false` (a page without
-// devicePixelContentBoxSize: a script before the page's own in Chromium and
-// Firefox, WebKit never has it) and `screen` (the screen's size in CSS
-// pixels, which full screen takes: Firefox's headless screen, WebKit's X
-// screen with a window manager; headless Chromium keeps the viewport's size
-// in full screen, and a case resizes it as the window would).
+// into mouse events; with `touch: true` a page taps there by mouse, and its
+// `touch` is false), `ratio` (a device pixel ratio: WebKit takes only whole
+// ones, from GDK_SCALE). Others every engine meets in its own way:
+// `deviceBoxes: false` (a page without devicePixelContentBoxSize: a script
+// before the page's own in Chromium and Firefox, WebKit never has it) and
+// `screen` (the screen's size in CSS pixels, which full screen takes:
+// Firefox's headless screen, WebKit's X screen with a window manager;
+// headless Chromium keeps the viewport's size in full screen, and a case
+// resizes it as the window would).
 //
-// To add an operation: a method on Page that the three subclasses implement
-// (or one in Page itself, built on evaluate and click, as clickElement is);
-// to add a need: a clause in each engine's unable().
+// To add an operation: a method on Page built on the others (as
+// clickElement is on evaluate and click), or one that each engine's page
+// class implements (chromium.mjs, firefox.mjs, webkit.mjs); to add an
+// option: handle it in each engine's open(), and where an engine cannot, a
+// clause in its unable(). Pages of a mode of the program (`?mode=...`) are
+// just another URL for goto or for the suite's `url` option.
 import {execFileSync} from 'node:child_process';
 
 // Page errors and console errors, collected in the page by a script that the
