@@ -149,9 +149,10 @@ function afresh(s) {
 const CASE_TIMEOUT = 90000;
 // The cases of all engines share a few places: they wait for the browser
 // much of the time (the real pauses among it), but on a machine of two
-// cores six pages at once would starve each other.
+// cores six pages at once would starve each other, and on any machine a
+// page slowed down too much would send the keys meant for a pause after it.
 const cores = availableParallelism?.() ?? cpus().length;
-const places = {free: Math.min(6 * ENGINES.length, cores + 2), waiting: []};
+const places = {free: Math.min(8, cores + 2), waiting: []};
 async function inPlace(body) {
   if (places.free > 0) places.free--;
   else await new Promise((go) => places.waiting.push(go));
