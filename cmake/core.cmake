@@ -33,6 +33,7 @@ add_library(cubenet_core STATIC
   "${cubenet_root}/src/problems/answers.cpp"
   "${cubenet_root}/src/unfold/unfold.cpp"
   "${cubenet_root}/src/hosts/run.cpp"
+  "${cubenet_root}/src/hosts/command_line.cpp"
   "${cubenet_root}/src/hosts/out_of_memory.cpp"
   "${cubenet_root}/src/hosts/focus.cpp"
   "${cubenet_root}/src/hosts/host_screen.cpp")

@@ -1,0 +1,66 @@
+#include "hosts/command_line.h"
+
+#include <utility>
+
+namespace cubenet {
+
+const char kUsage[] =
+    "Usage: cubenet [--explore]\n"
+    "       cubenet --help | --version\n"
+    "A puzzle on the nets of a cube, for learners of solid geometry: cut the\n"
+    "cube's edges so that it unfolds into the net shown. Without an option it\n"
+    "opens its window and the puzzle starts.\n"
+    "\n"
+    "  --explore  the explorer instead: cut any edges, click OK and watch the\n"
+    "             cube unfold into what those cuts make\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n";
+
+const char kTryHelp[] = "Try 'cubenet --help' for more information.";
+
+namespace {
+
+// The options that choose how the program runs, each with what it sets.
+struct RunOption {
+  std::string_view name;
+  void (*set)(CommandLine&);
+};
+
+constexpr RunOption kRunOptions[] = {
+    {"--explore", [](CommandLine& c) { c.mode = Mode::kExplorer; }},
+};
+
+CommandLine UsageError(std::string error) {
+  CommandLine c;
+  c.action = CommandLine::Action::kUsageError;
+  c.error = std::move(error);
+  return c;
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(std::span<const std::string_view> args) {
+  CommandLine c;
+  for (const std::string_view arg : args) {
+    if (arg == "--help" || arg == "--version") {
+      if (args.size() > 1) return UsageError("too many arguments");
+      c.action = arg == "--help" ? CommandLine::Action::kHelp : CommandLine::Action::kVersion;
+      return c;
+    }
+  }
+  for (const std::string_view arg : args) {
+    const RunOption* known = nullptr;
+    for (const RunOption& o : kRunOptions) {
+      if (o.name == arg) known = &o;
+    }
+    if (known == nullptr) {
+      return UsageError(
+          std::string(arg.starts_with('-') ? "unrecognized option '" : "unexpected argument '") +
+          std::string(arg) + "'");
+    }
+    known->set(c);
+  }
+  return c;
+}
+
+}  // namespace cubenet
