@@ -49,6 +49,8 @@ LSAN_SUPPRESSIONS = pathlib.Path(__file__).resolve().parent / "lsan.supp"
 WAIT = 10.0  # seconds to wait for a screen, a window or an exit
 # Longer than the program's pauses (1.5 s): the program waits again after it.
 PAUSE = 2.0
+# Longer than the explorer's fold (2.1 s), in the reference's script.
+FOLD_MS = 3000
 
 
 class Failure(Exception):
@@ -130,7 +132,15 @@ class Reference:
 
     def play(self, order, steps):
         """(frames, stop): frames as (kind, indices), stop "waiting" or "ended"."""
-        out = self._run("play", ",".join(map(str, order)), *steps)
+        return self._frames(self._run("play", ",".join(map(str, order)), *steps))
+
+    def explore(self, steps):
+        """The same for the explorer, whose steps may also be "ms:N" and
+        "frames" (see render.cpp)."""
+        return self._frames(self._run("explore", *steps))
+
+    @staticmethod
+    def _frames(out):
         frames, at = [], 0
         while True:
             eol = out.index(b"\n", at)
@@ -184,6 +194,14 @@ class Shot:
         at = wy * self.bpl + x1 * 4 + self.pos[c]
         return self.pixels[at:at + count * 4 * step:4 * step]
 
+    def channels(self):
+        """The surface's red, green and blue, one byte a surface pixel each,
+        read at the top-left window pixel of each scaled block: what
+        indices() reads, without mapping it to the palette."""
+        s, ox, oy = self.layout()
+        return tuple(b"".join(self.channel_row(oy + y * s, c, ox, WIDTH, s) for y in range(HEIGHT))
+                     for c in range(3))
+
     def indices(self, palette):
         """The surface as palette indices, read at the top-left pixel of each
         scaled block; 255 where the colour is none of the palette's."""
@@ -225,6 +243,12 @@ class Shot:
                 if self.channel_row(wy, c) != want[c]:
                     return False
         return True
+
+
+def colours_of(indices, palette):
+    """A surface of palette indices as Shot.channels() reads it."""
+    return tuple(indices.translate(bytes(palette[i][c] if i < len(palette) else 0
+                                         for i in range(256))) for c in range(3))
 
 
 def rgb_rows(indices, palette):
@@ -506,9 +530,10 @@ class Session:
     """Xvfb with the real program in it, and the reference's view of the
     same input: the problems seen so far and the script of clicks."""
 
-    def __init__(self, t, screen="1024x768", asan_options="", wm=False, env=None):
+    def __init__(self, t, screen="1024x768", asan_options="", wm=False, env=None, args=()):
         self.t, self.ref = t, t.ref
         self.order, self.steps = [], []
+        self.explorer = "--explore" in args
         self.last = None
         self.app = None
         self.wm = self.xvfb = None
@@ -531,8 +556,9 @@ class Session:
             self.stderr = tempfile.TemporaryFile()
             if wm:
                 self.wm = start_window_manager(self.env)
-            self.app = subprocess.Popen([t.binary], env=self.env, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=self.stderr)
+            self.app = subprocess.Popen([t.binary, *args], env=self.env,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=self.stderr)
             self.window = self._find_window()
 
         self.start_with_retries(start_once, "cubenet")
@@ -702,9 +728,16 @@ class Session:
                 self.t.mismatch(shot, expected, what, palette)
             time.sleep(0.03)
 
+    def played(self, steps):
+        """What the reference plays for `steps`: the puzzle in the order seen
+        so far, or the explorer."""
+        if self.explorer:
+            return self.ref.explore(steps)
+        return self.ref.play(self.order, steps)
+
     def expect(self, what):
         """The screen as the program shows it at its next wait for the pointer."""
-        frames, _ = self.ref.play(self.order, self.steps + ["show"])
+        frames, _ = self.played(self.steps + ["show"])
         return self.expect_surface(frames[-1][1], what)
 
     def expect_pause(self, what):
@@ -714,6 +747,51 @@ class Session:
         if not pauses:
             raise Failure("the reference makes no pause for: " + what)
         return self.expect_surface(pauses[-1], what)
+
+    def expect_fold(self, what, timeout=WAIT):
+        """After a click on OK that unfolds the cube (the last step): every
+        screen until the flat net must be one of the reference's frames of
+        the fold, or the screen before it while the click is on its way, and
+        one at least a frame from the middle half of the fold, the faces part
+        way open, whichever frame the moment of the screenshot catches. Then
+        the flat net; the reference's script lets the fold's time pass
+        before the next step. Returns the numbers of the frames seen."""
+        ok = self.steps[-1]
+        fold = [f for kind, f in self.ref.explore(self.steps[:-1] + ["frames", ok])[0]
+                if kind == "frame"]
+        before = self.ref.explore(self.steps[:-1] + ["show"])[0][-1][1]
+        palette = self.ref.palette
+        frames = {}
+        for i, f in reversed(list(enumerate(fold))):
+            frames[colours_of(f, palette)] = i
+        frames.setdefault(colours_of(before, palette), -1)
+        flat = self.played(self.steps + ["show"])[0][-1][1]
+        flat_colours = colours_of(flat, palette)
+        middle = range(len(fold) // 4, 3 * len(fold) // 4)
+        seen = []
+        deadline = time.monotonic() + timeout
+        while True:
+            shot = self.grab()
+            shown = shot.channels()
+            if shown == flat_colours:
+                break
+            if shown not in frames:
+                nearest = min(fold, key=lambda f: sum(
+                    a != b for a, b in zip(colours_of(f, palette)[0], shown[0])))
+                self.t.mismatch(shot, nearest, "%s: a screen that is no frame of the fold, "
+                                "against the nearest one" % what)
+            if not seen or seen[-1] != frames[shown]:
+                seen.append(frames[shown])
+                self.t.keep(shot, "%s, frame %d" % (what, frames[shown]))
+            if time.monotonic() > deadline:
+                raise Failure("%s: the flat net did not come within %g s; frames seen %s" % (
+                    what, timeout, seen))
+        if not any(i in middle for i in seen):
+            raise Failure("%s: no screenshot caught the middle of the fold (frames %d to %d of "
+                          "%d); frames seen %s" % (what, middle[0], middle[-1], len(fold), seen))
+        self.steps.append("ms:%d" % FOLD_MS)
+        self.expect_surface(flat, what + ": the flat net")
+        return seen
 
     def identify(self):
         """Waits for the net of a problem not shown before; returns its number
@@ -782,8 +860,8 @@ class Tests:
         self.case = ""
         self.kept = 0
 
-    def session(self, screen="1024x768", asan_options="", wm=False, env=None):
-        return Session(self, screen, asan_options, wm, env)
+    def session(self, screen="1024x768", asan_options="", wm=False, env=None, args=()):
+        return Session(self, screen, asan_options, wm, env, args)
 
     def _name(self, what):
         self.kept += 1
@@ -1943,14 +2021,18 @@ def window_title(t):
 
 def command_line(t):
     """--help and --version answer on standard output and open no window;
-    anything else is a usage error, status 2. Run without a display: a
-    program that went on to open its window would end with status 1."""
+    --explore is taken (without a display, the program then fails to open
+    its window, status 1); anything else is a usage error, status 2. Run
+    without a display: a program that went on to open its window would end
+    with status 1."""
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
     with_lsan_suppressions(env)
     usage_error = "Try 'cubenet --help' for more information.\n"
     cases = [
-        (["--help"], 0, lambda out: out.startswith("Usage: cubenet [--help | --version]\n"), ""),
+        (["--help"], 0, lambda out: out.startswith(
+            "Usage: cubenet [--explore]\n       cubenet --help | --version\n") and
+         "\n  --explore " in out, ""),
         (["--version"], 0, lambda out: out == "cubenet %s\n" % t.version, ""),
         (["--versions"], 2, lambda out: out == "",
          "cubenet: unrecognized option '--versions'\n" + usage_error),
@@ -1958,6 +2040,11 @@ def command_line(t):
         (["play"], 2, lambda out: out == "", "cubenet: unexpected argument 'play'\n" + usage_error),
         (["--help", "--version"], 2, lambda out: out == "",
          "cubenet: too many arguments\n" + usage_error),
+        (["--explore", "--help"], 2, lambda out: out == "",
+         "cubenet: too many arguments\n" + usage_error),
+        (["--explore", "now"], 2, lambda out: out == "",
+         "cubenet: unexpected argument 'now'\n" + usage_error),
+        (["--explore"], 1, lambda out: out == "", None),
     ]
     for args, status, out_ok, err in cases:
         try:
@@ -1966,7 +2053,10 @@ def command_line(t):
         except subprocess.TimeoutExpired:
             raise Failure("cubenet %s still runs after %g s" % (" ".join(args), WAIT)) from None
         out, got = run.stdout.decode(errors="replace"), run.stderr.decode(errors="replace")
-        if run.returncode != status or not out_ok(out) or got != err:
+        # None: one line of the program's own about the display.
+        err_ok = (got == err if err is not None else
+                  got.startswith("cubenet: ") and got.count("\n") == 1 and "display" in got)
+        if run.returncode != status or not out_ok(out) or not err_ok:
             raise Failure("cubenet %s: status %d, output %r, error output %r" % (
                 " ".join(args), run.returncode, out, got))
 
@@ -1985,6 +2075,74 @@ def display_lost(t):
         if code != 1 or len(lines) != 1 or not lines[0].startswith("cubenet: "):
             raise Failure("after the X server went away: status %d, error output %r" % (
                 code, lines))
+
+
+# The explorer.
+
+EXPLORER = ("--explore",)
+# Cut sets and what they make: a ring of faces left, two pieces, the same
+# shape as No.5 turned about, all worked out in tests/unfold/.
+SAME_SHAPE_AS_5 = "111111100000"
+TWO_PIECES = "111111110000"
+
+
+def toggle_to(s, pattern, now):
+    """Clicks the markers whose cut state differs between `now` and
+    `pattern`."""
+    for n, (a, b) in enumerate(zip(now, pattern), 1):
+        if a != b:
+            s.click_marker(n)
+
+
+def explore_answer(t):
+    """The explorer from its command line: an answer of No.7 cut, OK, the
+    fold in the window as in the reference's frames, No.7 as the puzzle
+    draws it, then End."""
+    with t.session(args=EXPLORER) as s:
+        s.expect("the explorer as it starts")
+        s.click_cuts(t.ref.answers[7][0])
+        s.expect("the cuts of an answer of No.7")
+        s.click(t.ref.ok)
+        seen = s.expect_fold("the fold of an answer of No.7")
+        print("explore_answer: frames seen %s" % seen)
+        s.click(t.ref.end)
+        s.wait_exit("End in the explorer")
+
+
+def explore_results(t):
+    """What else OK shows, with the keys and the mouse: a ring of faces left
+    (three cuts by keys, OK by Enter), two pieces apart, the same shape as
+    No.5 turned about, its fold ended at once by a click on a marker, which
+    cuts nothing; then End by keys."""
+    with t.session(args=EXPLORER) as s:
+        s.expect("the explorer as it starts")
+        s.keys("Down", "space")  # shows the focus, on edge 8, and cuts it
+        s.key_to(1, "space")
+        s.key_to(5, "Return")
+        s.key_to("ok", "Return")
+        s.expect("three cuts by keys and OK: still closed")
+        toggle_to(s, TWO_PIECES, "100010010000")
+        s.click(t.ref.ok)
+        s.expect("eight cuts: two pieces")
+        toggle_to(s, SAME_SHAPE_AS_5, TWO_PIECES)
+        s.click(t.ref.ok)
+        time.sleep(0.5)
+        s.click_marker(12)
+        s.expect("the fold of the same shape as No.5, ended by a click, edge 12 not cut")
+        s.keys("Up")  # shows the focus again, on OK
+        s.key_to("end", "Return")
+        s.wait_exit("End by keys in the explorer")
+
+
+def explore_close_mid_fold(t):
+    """The window closed while the cube unfolds: the program ends at once,
+    with status 0."""
+    with t.session(args=EXPLORER) as s:
+        s.click_cuts(t.ref.answers[3][1])
+        s.click(t.ref.ok)
+        time.sleep(0.5)
+        s.close_window()
+        s.wait_exit("closing the window in the middle of the fold")
 
 
 CASES = {
@@ -2020,6 +2178,9 @@ CASES = {
     "window_title": window_title,
     "command_line": command_line,
     "display_lost": display_lost,
+    "explore_answer": explore_answer,
+    "explore_results": explore_results,
+    "explore_close_mid_fold": explore_close_mid_fold,
     "frame_fits_1280x800": lambda t: frame_fits(t, "1280x800", 1),
     "frame_fits_1920x1200": lambda t: frame_fits(t, "1920x1200", 2),
     "frame_fits_2560x1600": lambda t: frame_fits(t, "2560x1600", 3),
