@@ -24,7 +24,8 @@ set(CUBENET_MSI_DOWNGRADE_MESSAGE
 # SHORT an 8.3 name of capital ASCII letters and digits (also the shortcut's
 # id), the name in Japanese.
 set(CUBENET_MSI_SHORTCUTS
-    "CUBENET|立方体の展開図|")
+    "CUBENET|立方体の展開図|"
+    "EXPLORE|自由に切って開く|--explore")
 
 foreach(text IN LISTS CUBENET_MSI_PRODUCT_NAME CUBENET_MSI_DOWNGRADE_MESSAGE CUBENET_MSI_SHORTCUTS)
   if(text MATCHES "'")
