@@ -5,8 +5,8 @@
 // the program has loaded for them (version 6, from the side-by-side store,
 // when its manifest asks for it). Then waits for the
 // program to end, the box closed by whoever looks at it, and writes its
-// exit status.
-//   error_box.exe CUBENET.EXE OUT.TXT
+// exit status. Arguments after OUT.TXT go to the program.
+//   error_box.exe CUBENET.EXE OUT.TXT [ARGUMENT...]
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -87,7 +87,7 @@ int Fail(const char* what) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 3) return Fail("usage: error_box.exe CUBENET.EXE OUT.TXT");
+  if (argc < 3) return Fail("usage: error_box.exe CUBENET.EXE OUT.TXT [ARGUMENT...]");
   wchar_t here[MAX_PATH];
   const DWORD n = GetModuleFileNameW(nullptr, here, MAX_PATH);
   std::wstring dll(here, n);
@@ -103,6 +103,7 @@ int wmain(int argc, wchar_t** argv) {
   FILE* out = _wfopen(argv[2], L"wb");
   if (out == nullptr) return Fail("cannot write the output file");
   std::wstring command = L"\"" + std::wstring(argv[1]) + L"\"";
+  for (int i = 3; i < argc; ++i) command += L" \"" + std::wstring(argv[i]) + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION program{};

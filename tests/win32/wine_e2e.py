@@ -104,13 +104,14 @@ class WineSession(e2e.Session):
     """Xvfb and openbox with cubenet.exe in it under wine."""
 
     def __init__(self, t, screen="1024x768", asan_options="", wm=True, env=None, command=None,
-                 launch=True):
-        """Starts `command` under wine (cubenet.exe by default) and finds its
-        window; with `launch` false, only the desktop and the prefix, for
-        the case to launch() a program later."""
+                 launch=True, args=()):
+        """Starts `command` under wine (cubenet.exe with `args` by default)
+        and finds its window; with `launch` false, only the desktop and the
+        prefix, for the case to launch() a program later."""
         self.t, self.ref = t, t.ref
         self.focus = e2e.Focus(t.ref)
         self.order, self.steps = [], []
+        self.explorer = "--explore" in args
         self.last = None
         self.app = self.wm = self.xvfb = None
         self.env = None
@@ -122,7 +123,7 @@ class WineSession(e2e.Session):
             self._start_desktop(screen)
             self.env.update(env or {})
             if launch:
-                self.launch(command or [t.exe])
+                self.launch(command or [t.exe, *args])
 
         self.start_with_retries(start_once, "cubenet.exe")
 
@@ -236,9 +237,10 @@ class WineTests(e2e.Tests):
         self.template = pathlib.Path(args.template).resolve()
 
     def session(self, screen="1024x768", asan_options="", wm=True, env=None, command=None,
-                launch=True):
+                launch=True, args=()):
         # Always under a window manager.
-        return WineSession(self, screen, asan_options, env=env, command=command, launch=launch)
+        return WineSession(self, screen, asan_options, env=env, command=command, launch=launch,
+                           args=args)
 
 
 def buttons_and_drags(t):
@@ -344,50 +346,86 @@ def windows_path(path):
     return "Z:" + str(pathlib.Path(path).resolve()).replace("/", "\\")
 
 
+class BoxReader:
+    """The helper (error_box.cpp), which starts cubenet.exe with its window
+    refused by a hook and reads the box that it shows, and what it said."""
+
+    def __init__(self, t, tmp):
+        if not t.error_box:
+            raise Failure("the boxes need --error-box")
+        self.t, self.out = t, pathlib.Path(tmp) / "box.txt"
+
+    def command(self, *args):
+        self.out.unlink(missing_ok=True)
+        return [self.t.error_box, windows_path(self.t.exe), windows_path(self.out), *args]
+
+    def said(self):
+        lines = self.out.read_text(encoding="utf-8").splitlines() if self.out.exists() else []
+        return [tuple(line.split("=", 1)) for line in lines if "=" in line]
+
+    def wait_for(self, key):
+        deadline = time.monotonic() + START_WAIT
+        while not any(k == key for k, _ in self.said()):
+            if time.monotonic() > deadline:
+                raise Failure("the helper never said %s: %s" % (key, self.said()))
+            time.sleep(0.1)
+
+    def box(self, s, lines, status):
+        """Waits for the box; its text must begin with `lines`, its title be
+        the program's, its button OK; closed as by its close button, the
+        program must end with `status`. Returns what the helper said."""
+        self.wait_for("shown")
+        box = self.said()
+        texts = [v for k, v in box if k == "text"]
+        if len(texts) != 1 or texts[0].split("\\n")[:len(lines)] != lines:
+            raise Failure("the box says %s, not %s" % (texts, " / ".join(lines)))
+        if dict(box).get("title") != TITLE or dict(box).get("button") != "OK":
+            raise Failure("the box is %s" % box)
+        s.close_window()
+        self.wait_for("exit")
+        if dict(self.said())["exit"] != str(status):
+            raise Failure("the program ended with %s after the box %s, not %d" % (
+                dict(self.said())["exit"], lines[0], status))
+        return box
+
+
 def error_box(t):
     """When Windows refuses the program its window, the program says so in a
     box, in Japanese and then in English, with the controls of Common
     Controls 6 that its manifest asks for; closed, the program ends with
-    status 1. The helper (error_box.cpp) refuses the window by a hook and
-    reads the box; the box is closed as by its close button."""
-    if not t.error_box:
-        raise Failure("error_box needs --error-box")
+    status 1. The helper refuses the window by a hook and reads the box; the
+    box is closed as by its close button."""
     with tempfile.TemporaryDirectory() as tmp:
-        out = pathlib.Path(tmp) / "box.txt"
-
-        def said():
-            lines = out.read_text(encoding="utf-8").splitlines() if out.exists() else []
-            return [tuple(line.split("=", 1)) for line in lines if "=" in line]
-
-        def wait_for(key):
-            deadline = time.monotonic() + START_WAIT
-            while not any(k == key for k, _ in said()):
-                if time.monotonic() > deadline:
-                    raise Failure("the helper never said %s: %s" % (key, said()))
-                time.sleep(0.1)
-
-        command = [t.error_box, windows_path(t.exe), windows_path(out)]
-        with t.session(command=command) as s:
-            wait_for("shown")
-            box = said()
-            texts = [v for k, v in box if k == "text"]
-            want = ["ウィンドウを開けません。", "Cannot open the window."]
-            if len(texts) != 1 or texts[0].split("\\n")[:2] != want:
-                raise Failure("the box says %s, not %s" % (texts, " / ".join(want)))
-            if dict(box).get("title") != TITLE or dict(box).get("button") != "OK":
-                raise Failure("the box is %s" % box)
+        reader = BoxReader(t, tmp)
+        with t.session(command=reader.command()) as s:
+            box = reader.box(s, ["ウィンドウを開けません。", "Cannot open the window."], 1)
             controls = [v for k, v in box if k == "comctl32"]
             if len(controls) != 1 or "common-controls_6595b64144ccf1df_6." not in controls[0]:
                 raise Failure("the box's controls are not those of Common Controls 6: "
                               "comctl32.dll loaded from %s" % controls)
-            s.close_window()
-            wait_for("exit")
-            status = dict(said())["exit"]
-            if status != "1":
-                raise Failure("the program ended with %s after the box, not 1" % status)
+
+
+def command_line_box(t):
+    """The command line answered where a Windows program started from
+    Explorer or a shortcut has no console, in a box: a usage error in
+    Japanese and English with the usage after it, status 2; --help, the
+    usage, status 0."""
+    with tempfile.TemporaryDirectory() as tmp:
+        reader = BoxReader(t, tmp)
+        with t.session(launch=False) as s:
+            for args, lines, status in (
+                    (["--explore", "--explorer"],
+                     ["コマンドラインの指定が正しくありません。",
+                      "The command line is wrong: unrecognized option '--explorer'.", "",
+                      "Usage: cubenet [--explore]"], 2),
+                    (["--help"], ["Usage: cubenet [--explore]",
+                                  "       cubenet --help | --version"], 0)):
+                s.launch(reader.command(*args))
+                reader.box(s, lines, status)
 
 
 e2e.CASES["error_box"] = error_box
+e2e.CASES["command_line_box"] = command_line_box
 
 def wine_run(s, *command):
     """Runs a command under wine in the session's prefix, to its end."""
@@ -515,18 +553,23 @@ def uninstall_entries(s):
     return entries
 
 
-def start_menu_shortcuts(prefix):
-    """The shortcuts named 立方体の展開図 in the Start menu's Programs, for
-    all users or for one."""
+# The Start menu's shortcuts, by name, with the arguments each gives the
+# program.
+SHORTCUTS = {TITLE: "", "自由に切って開く": "--explore"}
+
+
+def start_menu_shortcuts(prefix, name=TITLE):
+    """The shortcuts `name` in the Start menu's Programs, for all users or
+    for one."""
     drive = pathlib.Path(prefix) / "drive_c"
-    name = "Microsoft/Windows/Start Menu/Programs/%s.lnk" % TITLE
+    name = "Microsoft/Windows/Start Menu/Programs/%s.lnk" % name
     return sorted([p for p in [drive / "ProgramData" / name] if p.exists()] +
                   list(drive.glob("users/*/AppData/Roaming/" + name)))
 
 
 def shortcut_target(path):
-    """The local path that a shell link (.lnk) starts: its LinkInfo's base
-    path."""
+    """The local path that a shell link (.lnk) starts, its LinkInfo's base
+    path, and the arguments it gives, from its string data."""
     data = pathlib.Path(path).read_bytes()
     if data[:4] != b"\x4c\0\0\0":
         raise Failure("%s is no shell link" % path)
@@ -537,15 +580,32 @@ def shortcut_target(path):
     if not flags & 0x2:
         raise Failure("%s has no link information" % path)
     base = at + int.from_bytes(data[at + 16:at + 20], "little")
-    return data[base:data.index(b"\0", base)].decode("mbcs" if os.name == "nt" else "latin-1")
+    target = data[base:data.index(b"\0", base)].decode("mbcs" if os.name == "nt" else "latin-1")
+    # After the link information, the strings that the flags say are
+    # there, in this order: name, relative path, working folder, arguments,
+    # each a count of characters and the characters (UTF-16 when the link
+    # is Unicode; wine counts the string's closing NUL too).
+    at += int.from_bytes(data[at:at + 4], "little")
+    unicode = flags & 0x80
+    arguments = ""
+    for bit in (0x4, 0x8, 0x10, 0x20):
+        if not flags & bit:
+            continue
+        count = int.from_bytes(data[at:at + 2], "little") * (2 if unicode else 1)
+        text = data[at + 2:at + 2 + count].decode("utf-16-le" if unicode else "latin-1")
+        at += 2 + count
+        if bit == 0x20:
+            arguments = text.rstrip("\0")
+    return target, arguments
 
 
 def msi_install(t):
     """The Windows Installer package as a school deploys it: a silent
     install for the machine puts the zip's files into Program Files, a
     shortcut into the Start menu and an entry into Apps & Features, all named
-    立方体の展開図; the program started by its shortcut shows the first
-    problem; the package of a later version takes the place of this one,
+    立方体の展開図, and a second shortcut, 自由に切って開く; the program
+    started by the first shortcut shows the first problem, by the second the
+    explorer; the package of a later version takes the place of this one,
     and this one does not go over the later; and a silent removal leaves
     nothing behind: no file, shortcut, registry key or value that was not in
     the prefix before (but the folder and the empty keys that the installer
@@ -564,10 +624,13 @@ def msi_install(t):
             if files != sorted(files_check.FILES):
                 raise Failure("%s put %s into %s, not %s" % (package, files, folder,
                                                             sorted(files_check.FILES)))
-            shortcuts = start_menu_shortcuts(s.prefix)
-            if len(shortcuts) != 1:
-                raise Failure("%d shortcuts %s.lnk in the Start menu after %s: %s" % (
-                    len(shortcuts), TITLE, package, shortcuts))
+            shortcuts = {}
+            for name in SHORTCUTS:
+                found = start_menu_shortcuts(s.prefix, name)
+                if len(found) != 1:
+                    raise Failure("%d shortcuts %s.lnk in the Start menu after %s: %s" % (
+                        len(found), name, package, found))
+                shortcuts[name] = found[0]
             entries = uninstall_entries(s)
             want = {"Publisher": "The cubenet developers", "DisplayVersion": version,
                     "WindowsInstaller": 1, "NoModify": 1}
@@ -575,33 +638,39 @@ def msi_install(t):
                     not entries[0].get("UninstallString", "").lower().startswith("msiexec.exe /x"):
                 raise Failure("after %s, the entries %s in Apps & Features are %s" % (
                     package, TITLE, entries))
-            print("%s %s: %s, the shortcut %s" % (
+            print("%s %s: %s, the shortcuts %s" % (
                 what, pathlib.Path(package).name, ", ".join(files),
-                shortcuts[0].relative_to(s.prefix / "drive_c")))
-            return shortcuts[0]
+                ", ".join(str(p.relative_to(s.prefix / "drive_c")) for p in shortcuts.values())))
+            return shortcuts
 
         wine_run(s, "msiexec", "/i", windows_path(t.msi), "/qn")
-        shortcut = installed(t.msi, t.version)
-        # What the shortcut starts. (Wine's `start` of a shortcut returns
+        shortcuts = installed(t.msi, t.version)
+        # What each shortcut starts. (Wine's `start` of a shortcut returns
         # before the program ends, so the program is started as the shortcut
         # names it.)
-        target = shortcut_target(shortcut)
-        if target != "C:\\Program Files\\cubenet\\cubenet.exe":
-            raise Failure("the shortcut starts %s" % target)
-        # Now and then, with many X servers starting and stopping at once, a
-        # server refuses a client's first connection (as start_with_retries
-        # knows): the program is started again.
-        for attempt in range(1, 4):
-            try:
-                s.launch([target])
-                break
-            except e2e.DisplayLost as e:
-                if attempt == 3:
-                    raise Failure(str(e)) from None
-                print("the installed program did not start, trying again: %s" % e)
-        s.start()
-        s.close_window()
-        s.wait_exit("closing the installed program")
+        for name, arguments in SHORTCUTS.items():
+            target, given = shortcut_target(shortcuts[name])
+            if (target, given) != ("C:\\Program Files\\cubenet\\cubenet.exe", arguments):
+                raise Failure("the shortcut %s starts %s with the arguments %r" % (
+                    name, target, given))
+            # Now and then, with many X servers starting and stopping at
+            # once, a server refuses a client's first connection (as
+            # start_with_retries knows): the program is started again.
+            for attempt in range(1, 4):
+                try:
+                    s.launch([target, *given.split()])
+                    break
+                except e2e.DisplayLost as e:
+                    if attempt == 3:
+                        raise Failure(str(e)) from None
+                    print("the installed program did not start, trying again: %s" % e)
+            s.explorer, s.order, s.steps = bool(given), [], []
+            if s.explorer:
+                s.expect("the explorer, from the shortcut %s" % name)
+            else:
+                s.start()
+            s.close_window()
+            s.wait_exit("closing the installed program")
 
         wine_run(s, "msiexec", "/i", windows_path(t.msi_later), "/qn")
         installed(t.msi_later, later_version)
@@ -630,7 +699,7 @@ CASES = ["first_problem", "toggle_and_back", "wrong_answer", "right_answer", "wh
          "keyboard_right_answer",
          "keyboard_wrong_answer", "keyboard_end", "outline_scale_1", "outline_scale_2",
          "full_screen", "buttons_and_drags", "drawn_while_uncovered", "error_box",
-         "msi_install"]
+         "command_line_box", "explore_answer", "explore_close_mid_fold", "msi_install"]
 
 
 def main():

@@ -12,6 +12,7 @@
 #include <cwctype>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "screen/icon.h"
 #include "screen/palette.h"
@@ -69,6 +70,14 @@ std::runtime_error Failure(const wchar_t* japanese, const wchar_t* english) {
   }
   MessageBoxW(nullptr, text.c_str(), kWindowTitle, MB_OK | MB_ICONERROR);
   return std::runtime_error(Utf8(what.c_str()));
+}
+
+std::wstring Utf16(std::string_view text) {
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
 }
 
 template <typename Function>
@@ -257,6 +266,41 @@ struct Win32WindowParts {
   OwnedIcon big_icon, small_icon;
   WINDOWPLACEMENT before_full_screen{};
 };
+
+std::vector<std::string> Utf8Arguments(int argc, const wchar_t* const* argv) {
+  std::vector<std::string> out;
+  for (int i = 1; i < argc; ++i) out.push_back(Utf8(argv[i]));
+  return out;
+}
+
+int AnswerInABox(const CommandLine& command_line, const char* version) {
+  // 「コマンドラインの指定が正しくありません。」 ("the command line is not
+  // right"), in escapes as kCannotOpen.
+  constexpr wchar_t kWrongCommandLine[] =
+      L"\u30b3\u30de\u30f3\u30c9\u30e9\u30a4\u30f3\u306e\u6307\u5b9a\u304c\u6b63\u3057\u304f"
+      L"\u3042\u308a\u307e\u305b\u3093\u3002";
+  std::wstring text;
+  UINT icon = MB_ICONINFORMATION;
+  int status = 0;
+  switch (command_line.action) {
+    case CommandLine::Action::kHelp:
+      text = Utf16(kUsage);
+      break;
+    case CommandLine::Action::kVersion:
+      text = L"cubenet " + Utf16(version);
+      break;
+    case CommandLine::Action::kUsageError:
+      text = std::wstring(kWrongCommandLine) + L"\nThe command line is wrong: " +
+             Utf16(command_line.error) + L".\n\n" + Utf16(kUsage);
+      icon = MB_ICONERROR;
+      status = 2;
+      break;
+    case CommandLine::Action::kRun:
+      return 0;
+  }
+  MessageBoxW(nullptr, text.c_str(), kWindowTitle, MB_OK | icon);
+  return status;
+}
 
 // Takes the window's messages in; every Windows callback returns to Windows,
 // and the end of the program is only flagged here: the host's own loop
