@@ -20,7 +20,10 @@ root=$tmp/root
 
 desktop-file-validate "$root/usr/share/applications/cubenet.desktop"
 appstreamcli validate-tree --no-net --pedantic "$root"
-entry() { sed -n "s/^$1=//p" "$root/usr/share/applications/cubenet.desktop"; }
+# A key of the entry's group, or of the group given (an action's).
+entry() {
+  sed -n "/^\[${2:-Desktop Entry}\]/,/^\[/s/^$1=//p" "$root/usr/share/applications/cubenet.desktop"
+}
 exec_name=$(entry Exec)
 [ -x "$root/usr/bin/$exec_name" ] || fail "Exec=$exec_name is not in usr/bin"
 [ -f "$root/usr/share/icons/hicolor/64x64/apps/$(entry Icon).png" ] || fail "no icon $(entry Icon)"
@@ -54,3 +57,25 @@ wait "$app" || status=$?
 app=""
 [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
 echo "packaged binary opened its window and ended cleanly"
+
+# Each action of the entry starts the packaged binary, which takes its
+# arguments and opens its window.
+for action in $(entry Actions | tr ';' ' '); do
+  read -r -a command <<<"$(entry Exec "Desktop Action $action")"
+  [ "${command[0]}" = "$exec_name" ] || fail "the action $action runs ${command[0]}"
+  "$root/usr/bin/${command[@]}" &
+  app=$!
+  wid=""
+  for _ in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -1) && [ -n "$wid" ] && break
+    kill -0 "$app" 2>/dev/null || fail "the action $action: the packaged binary exited at start"
+    sleep 0.1
+  done
+  [ -n "$wid" ] || fail "the action $action: no window within 10 seconds"
+  kill -TERM "$app"
+  status=0
+  wait "$app" || status=$?
+  app=""
+  [ "$status" -eq 0 ] || fail "the action $action: exit status $status after SIGTERM"
+  echo "the action $action (${command[*]}) opened its window and ended cleanly"
+done
