@@ -91,21 +91,28 @@ bool HostScreen::WaitForInput(int milliseconds) {
 bool HostScreen::ServiceUntil(std::int64_t deadline, bool until_button) {
   for (;;) {
     const Took took = TakePending();
-    PresentIfChanged(true);
+    const bool presented = PresentIfChanged(true);
     if (until_button && took == Took::kButton) return true;
     const std::int64_t now = NowMs();
-    if (now >= deadline) return false;
+    if (now >= deadline) {
+      // A window that shows nothing new until the program waits shows this
+      // frame before the next one is drawn over it, even when presenting
+      // it took the wait's whole time (a late frame of an animation).
+      if (presented && presenting_ == Presenting::kOnlyWhenWaiting) WaitForEvent(0);
+      return false;
+    }
     WaitForEvent(static_cast<int>(std::min<std::int64_t>(deadline - now, INT_MAX)));
   }
 }
 
-void HostScreen::PresentIfChanged(bool waiting) {
-  if (!whole_stale_ && !surface().IsDirty() && keys_.stale().Empty()) return;
+bool HostScreen::PresentIfChanged(bool waiting) {
+  if (!whole_stale_ && !surface().IsDirty() && keys_.stale().Empty()) return false;
   if (!waiting) {
-    if (presenting_ == Presenting::kOnlyWhenWaiting) return;
-    if (NowMs() - last_present_ms_ < kFrameMs) return;
+    if (presenting_ == Presenting::kOnlyWhenWaiting) return false;
+    if (NowMs() - last_present_ms_ < kFrameMs) return false;
   }
   PresentNow();
+  return true;
 }
 
 void HostScreen::PresentNow() {

@@ -31,6 +31,9 @@ namespace cubenet {
 //    (kFrameMs); while it waits or pauses, at once.
 //  - A wait sleeps until the next event, a pause until the next event or its
 //    end: nothing wakes the program while nothing happens.
+//  - On a window that shows only while the program waits, a timed wait
+//    (a pause, a frame of the explorer's fold) that presented always waits,
+//    if only for no time, so that the frame is shown.
 class HostScreen : public Screen {
  public:
   int ButtonDown() final { return button_; }
@@ -125,7 +128,8 @@ class HostScreen : public Screen {
  private:
   enum class Took { kNothing, kEvents, kButton };
   Took TakePending();
-  void PresentIfChanged(bool waiting);
+  // True when it presented.
+  bool PresentIfChanged(bool waiting);
   // Takes events in and presents until the clock reaches `deadline`,
   // sleeping in between; with `until_button`, returns at the first press or
   // release. True when it returned for a press or release.

@@ -4,9 +4,13 @@
 
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "cube/cube.h"
+#include "flow/explore.h"
+#include "program/program.h"
+#include "support/play.h"
 
 namespace cubenet {
 namespace {
@@ -49,6 +53,8 @@ class FakeHost final : public HostScreen {
   std::size_t pending() const { return pending_.size(); }
   std::int64_t now() const { return now_; }
   const std::vector<int>& waits() const { return waits_; }
+  // Every frame ('f') and wait ('w') in turn.
+  const std::string& history() const { return history_; }
   const std::vector<Frame>& frames() const { return frames_; }
   void FailPresents(bool fail) { fail_presents_ = fail; }
   // Each frame takes this long on the clock (a busy machine).
@@ -70,6 +76,7 @@ class FakeHost final : public HostScreen {
 
   void WaitForEvent(int timeout_ms) override {
     waits_.push_back(timeout_ms);
+    history_ += 'w';
     if (!pending_.empty()) return;
     if (future_.empty()) {
       if (timeout_ms == kForever) throw Idle{};
@@ -94,6 +101,7 @@ class FakeHost final : public HostScreen {
     if (fail_presents_) return false;
     now_ += present_ms_;
     frames_.push_back(frame);
+    history_ += 'f';
     return true;
   }
 
@@ -106,6 +114,7 @@ class FakeHost final : public HostScreen {
   std::int64_t now_ = 100000;
   std::vector<int> waits_;
   std::vector<Frame> frames_;
+  std::string history_;
   bool fail_presents_ = false;
   int present_ms_ = 0;
 };
@@ -382,6 +391,41 @@ TEST(HostWaitForInput, ReturnsAtTheFirstButtonEventOrWhenTheTimeRunsOut) {
   EXPECT_TRUE(h.WaitForInput(33));
   EXPECT_EQ(h.ClockMilliseconds(), start + 40);
   EXPECT_EQ(h.ButtonDown(), 1);
+}
+
+TEST(HostWaitForInput, OnAWindowThatShowsOnlyWhileWaitingEveryFrameOfAFoldIsShown) {
+  // The explorer's fold of an answer of No.7 on a busy machine, where every
+  // frame takes longer to present than the time left to the next one: the
+  // browser's canvas shows a frame only once the program has waited after
+  // it, and must have the chance before the next frame is drawn.
+  for (const int present_ms : {0, 25}) {
+    SCOPED_TRACE(present_ms);
+    FakeHost h(FakeHost::Presenting::kOnlyWhenWaiting);
+    h.PresentTakes(present_ms);
+    std::int64_t at_ms = h.now();
+    const auto click = [&](testing::Point at) {
+      h.Arrives(at_ms += 100, FakeHost::Button(true, at.x, at.y));
+      h.Arrives(at_ms += 100, FakeHost::Button(false, at.x, at.y));
+    };
+    const std::string cuts = "110110111000";
+    for (int n = 1; n <= 12; ++n) {
+      if (cuts[static_cast<std::size_t>(n - 1)] == '1') click(testing::MarkerOf(n));
+    }
+    click(testing::kOkButton);
+    Program p(h);
+    EXPECT_THROW(RunExplorer(p), Idle);
+    EXPECT_GT(h.frames().size(), 20u);
+    EXPECT_EQ(h.history().find("ff"), std::string::npos) << h.history();
+  }
+}
+
+TEST(HostWaitForInput, AWindowThatShowsEveryFrameIsNotMadeToWait) {
+  FakeHost h;
+  h.PresentNow();
+  h.PresentTakes(25);
+  h.FillBox(0, 60, 10, 70, 3);
+  EXPECT_FALSE(h.WaitForInput(5));
+  EXPECT_EQ(h.history(), "ff");
 }
 
 TEST(HostClock, SecondsAreThePlatformsMillisecondsInWholeSeconds) {
