@@ -11,7 +11,10 @@
 // program places the surface and maps positions back with the same code as
 // on the desktop. A wait (cubenet_wait_event) suspends the program on a
 // promise that the next event, or the wait's timer, resolves: nothing runs
-// while the learner thinks.
+// while the learner thinks. The browser shows what was drawn on the canvas
+// at its next rendering, which comes only while the program waits: a timed
+// wait (a frame of the explorer's fold) lasts until that rendering too, so
+// that no frame is drawn over before it was seen.
 //
 // Keys: with the page focused, Tab, Shift+Tab, the arrows, Space and Enter
 // go to the program's keyboard focus as KEY events; the program draws its
@@ -55,6 +58,26 @@ mergeInto(LibraryManager.library, {
     tabbed: false,
     // The pointerId of the press that the program holds as the button.
     pointer: null,
+    // Drawings made on the canvas, and how many of them the browser has
+    // shown.
+    drawings: 0,
+    shown: 0,
+
+    // Calls `then` in a task of its own once the browser has shown every
+    // drawing made so far: after the next animation frame, whose rendering
+    // shows the canvas as it stands then. A hidden page renders nothing and
+    // is not waited for.
+    whenShown: function (then) {
+      var H = CubenetHost;
+      if (H.shown === H.drawings || document.hidden) {
+        then();
+        return;
+      }
+      requestAnimationFrame(function () {
+        H.shown = H.drawings;
+        setTimeout(then, 0);
+      });
+    },
 
     onKey: function (e) {
       var H = CubenetHost;
@@ -285,6 +308,7 @@ mergeInto(LibraryManager.library, {
     H.sourceContext.putImageData(H.image, 0, 0, x, y, w, h);
     H.draw(x, y, w, h);
     H.drawn = true;
+    H.drawings++;
   },
 
   // Places the surface: each of its pixels `scale` device pixels wide, its
@@ -307,6 +331,7 @@ mergeInto(LibraryManager.library, {
     H.place = {scale: scale, x: x, y: y};
     // Before the first drawing the surface's canvas is empty.
     if (H.drawn) H.draw(0, 0, 640, 400);
+    H.drawings++;
   },
 
   // The outline of the keyboard focus on the overlay, a canvas over the
@@ -325,6 +350,7 @@ mergeInto(LibraryManager.library, {
     }
     var c = o.getContext('2d');
     c.clearRect(0, 0, o.width, o.height);
+    H.drawings++;
     if (!H.focusShown) return;
     o.hidden = false;
     for (var i = 0; i < count; i++) {
@@ -353,16 +379,23 @@ mergeInto(LibraryManager.library, {
       var H = CubenetHost;
       if (H.queue.length > 0) return Promise.resolve(0);
       return new Promise(function (resolve) {
-        var timer = null;
-        H.wake = function () {
+        var timer = null, ended = false;
+        var end = function () {
+          if (ended) return;
+          ended = true;
           if (timer !== null) clearTimeout(timer);
+          if (H.wake === end) H.wake = null;
           resolve(0);
         };
+        H.wake = end;
         if (timeout_ms >= 0) {
-          timer = setTimeout(function () {
-            H.wake = null;
-            resolve(0);
-          }, timeout_ms);
+          // The time, and what was drawn shown.
+          var left = 2;
+          var one = function () {
+            if (--left === 0) end();
+          };
+          timer = setTimeout(one, timeout_ms);
+          H.whenShown(one);
         }
       });
     });

@@ -157,9 +157,12 @@ void WebScreen::ShowFocus(const Frame& frame) {
 
 }  // namespace cubenet
 
-// Called by the page, at load and from its button to start again: one whole
-// run of the puzzle, after which the page is told how it ended.
-extern "C" EMSCRIPTEN_KEEPALIVE void cubenet_play() {
-  const int status = cubenet::RunProgram([] { return std::make_unique<cubenet::WebScreen>(); });
+// Called by the page, at load and from its buttons to start again: one whole
+// run of the puzzle (`mode` 0) or of the explorer (1), after which the page
+// is told how it ended.
+extern "C" EMSCRIPTEN_KEEPALIVE void cubenet_play(int mode) {
+  const int status = cubenet::RunProgram([] { return std::make_unique<cubenet::WebScreen>(); },
+                                         mode == 1 ? cubenet::Mode::kExplorer
+                                                   : cubenet::Mode::kPuzzle);
   cubenet_ended(status);
 }
