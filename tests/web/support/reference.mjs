@@ -38,7 +38,16 @@ export class Reference {
 
   // {frames: [{kind, indices}], stop: 'waiting' | 'ended'}
   play(order, steps) {
-    const out = this.run('play', order.join(','), ...steps);
+    return this.frames(this.run('play', order.join(','), ...steps));
+  }
+
+  // The same for the explorer, whose steps may also be "ms:N" and "frames"
+  // (see render.cpp).
+  explore(steps) {
+    return this.frames(this.run('explore', ...steps));
+  }
+
+  frames(out) {
     const frames = [];
     let at = 0;
     for (;;) {

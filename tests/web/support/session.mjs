@@ -4,6 +4,7 @@
 // indices and compares it pixel for pixel with the reference's surface; the
 // checks of the scaled picture compare a screenshot, device pixel by device
 // pixel, margins included.
+import {createHash} from 'node:crypto';
 import {mkdirSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {decodePng, encodePng} from './png.mjs';
@@ -14,6 +15,8 @@ const WAIT = 20000;  // ms to wait at most for a screen
 // A problem must be solved this fast for the rings to be the reference's
 // five: the reference takes no time between clicks.
 const RING_SECONDS = 18;
+// Longer than the explorer's fold (2.1 s), in the reference's script.
+const FOLD_MS = 3000;
 
 export class Failure extends Error {}
 
@@ -28,7 +31,8 @@ export function placement(w, h) {
 
 export class Session {
   // options: {viewport: {width, height}, ratio, touch, deviceBoxes, screen},
-  // as engine.open takes them
+  // as engine.open takes them, and `explorer`: the page plays the explorer
+  // (?mode=explore in the url)
   constructor(t, engine, url, options = {}) {
     this.t = t;
     this.ref = t.ref;
@@ -37,6 +41,7 @@ export class Session {
     this.options = options;
     this.viewport = options.viewport || {width: 1024, height: 768};
     this.ratio = options.ratio || 1;
+    this.explorer = !!options.explorer;
     this.order = [];
     this.steps = [];
     this.kept = 0;
@@ -262,10 +267,66 @@ export class Session {
     }
   }
 
+  // What the reference plays for `steps`: the puzzle in the order seen so
+  // far, or the explorer.
+  played(steps) {
+    return this.explorer ? this.ref.explore(steps) : this.ref.play(this.order, steps);
+  }
+
   // The screen as the program shows it at its next wait for the pointer.
   expect(what) {
-    const {frames} = this.ref.play(this.order, [...this.steps, 'show']);
+    const {frames} = this.played([...this.steps, 'show']);
     return this.expectSurface(frames[frames.length - 1].indices, what);
+  }
+
+  // After a click on OK that unfolds the cube (the last step): every canvas
+  // read until the flat net must be one of the reference's frames of the
+  // fold, or the screen before it while the click is on its way, and one at
+  // least a frame from the middle half of the fold, whichever the moment
+  // of the reading catches. Then the flat net; the reference's script lets
+  // the fold's time pass before the next step. Returns the numbers of the
+  // frames seen.
+  async expectFold(what, timeout = WAIT) {
+    const key = (indices) => createHash('sha1').update(indices).digest('hex');
+    const ok = this.steps[this.steps.length - 1];
+    const fold = this.ref.explore([...this.steps.slice(0, -1), 'frames', ok]).frames
+        .filter((f) => f.kind === 'frame').map((f) => f.indices);
+    const before = this.ref.explore([...this.steps.slice(0, -1), 'show']).frames.pop().indices;
+    const frames = new Map();
+    fold.forEach((f, i) => frames.has(key(f)) || frames.set(key(f), i));
+    if (!frames.has(key(before))) frames.set(key(before), -1);
+    const flat = this.played([...this.steps, 'show']).frames.pop().indices;
+    const seen = [];
+    const deadline = Date.now() + timeout;
+    for (;;) {
+      const shown = await this.indices();
+      if (shown && shown.equals(flat)) break;
+      if (shown && !frames.has(key(shown))) {
+        const nearest = fold.reduce((a, f) => {
+          let n = 0;
+          for (let i = 0; i < FRAME; i++) n += f[i] !== shown[i];
+          return n < a.n ? {f, n} : a;
+        }, {f: fold[0], n: Infinity}).f;
+        await this.mismatch(shown, nearest, `${what}: a screen that is no frame of the fold, ` +
+                      'against the nearest one');
+      }
+      if (shown && seen[seen.length - 1] !== frames.get(key(shown))) {
+        seen.push(frames.get(key(shown)));
+        this.keep(shown, `${what}, frame ${seen[seen.length - 1]}`);
+      }
+      if (Date.now() > deadline) {
+        throw new Failure(`${what}: the flat net did not come within ${timeout} ms; ` +
+                          `frames seen ${seen}`);
+      }
+    }
+    const [low, high] = [fold.length >> 2, (3 * fold.length) >> 2];
+    if (!seen.some((i) => i >= low && i < high)) {
+      throw new Failure(`${what}: no reading caught the middle of the fold (frames ${low} to ` +
+                        `${high - 1} of ${fold.length}); frames seen ${seen}`);
+    }
+    this.steps.push(`ms:${FOLD_MS}`);
+    await this.expectSurface(flat, `${what}: the flat net`);
+    return seen;
   }
 
   // The screen during the pause that the last OK began.
