@@ -240,19 +240,20 @@ HICON MakeIcon(Surface& scratch, int size) {
 
 #if CUBENET_TIMESTAMPS
 // Moments for the window benchmarks in bench/, on stderr: the first complete
-// frame, in nanoseconds of the system's time since 1970, which a benchmark
-// on the same machine can set beside its own clock (as precise as the
-// system keeps it: to the microsecond under wine, to a tick of 1 to 16 ms on
-// Windows 7).
-void StampFrame() {
+// frame ("frame") and every present after it ("present"), in nanoseconds of
+// the system's time since 1970, which a benchmark on the same machine can
+// set beside its own clock (as precise as the system keeps it: to the
+// microsecond under wine, to a tick of 1 to 16 ms on Windows 7).
+void Stamp(const char* what) {
   FILETIME t{};
   GetSystemTimeAsFileTime(&t);
   const unsigned long long ticks =
       (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
   const unsigned long long since_1970 = ticks - 116444736000000000ULL;  // 100 ns ticks
-  std::fprintf(stderr, "stamp frame %llu\n", since_1970 * 100ULL);
+  std::fprintf(stderr, "stamp %s %llu\n", what, since_1970 * 100ULL);
   std::fflush(stderr);
 }
+bool first_frame_stamped = false;
 #endif
 
 }  // namespace
@@ -486,7 +487,8 @@ void Win32Screen::WaitForEvent(int timeout_ms) {
 
 void Win32Screen::FirstFrameShown() {
 #if CUBENET_TIMESTAMPS
-  StampFrame();
+  Stamp("frame");
+  first_frame_stamped = true;
 #endif
 }
 
@@ -501,6 +503,9 @@ bool Win32Screen::PresentFrame(const Frame& frame) {
     PaintOverlay(dc, frame.overlay);
   }
   ReleaseDC(window, dc);
+#if CUBENET_TIMESTAMPS
+  if (first_frame_stamped) Stamp("present");
+#endif
   return true;
 }
 
