@@ -4,7 +4,7 @@
 // draws one cube, measured in the same run. By hand, not in CI:
 //   (cd tests/web && npm ci) && (cd bench/web && npm ci)
 //   node bench/web/web.mjs [--runs N] [--json FILE] [--engines chromium,firefox,webkit]
-//                          [--figures bytes,first,click,idle]
+//                          [--figures bytes,first,click,idle,fold]
 // Figures:
 //   bytes      what a first visit transfers, gzip-compressed as the server
 //              sends it: what the first frame needs, and everything
@@ -20,6 +20,11 @@
 //              page's timers, animation frames and events ran (each engine),
 //              and in Chromium the main thread's task time and a trace's
 //              wake-ups
+//   fold       the explorer (?mode=explore): an answer of No.7 cut and OK
+//              clicked, the canvas's drawings of the fold (of 91 frames,
+//              20 ms apart), how many a rendering showed before the next
+//              one, their rate and longest gap; then the idle figures as
+//              above, from 0.5 s after the fold
 import {copyFileSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {dirname, join, resolve} from 'node:path';
@@ -35,7 +40,7 @@ const option = (name, fallback) => {
   return i >= 0 ? args[i + 1] : fallback;
 };
 const RUNS = Number(option('--runs', 10));
-const FIGURES = new Set(option('--figures', 'bytes,first,click,idle').split(','));
+const FIGURES = new Set(option('--figures', 'bytes,first,click,idle,fold').split(','));
 const site = resolve(process.env.CUBENET_WEB_SITE || `${root}/build/web/site`);
 const VIEWPORT = {width: 1280, height: 800};
 const IDLE_MS = 10000;
@@ -259,9 +264,10 @@ const WAKE_UPS = new Set(['TimerFire', 'FireAnimationFrame', 'FunctionCall', 'Ev
 
 // The page's own callbacks over IDLE_MS, 2 s after its first frame; in
 // Chromium also its main thread's task time and a trace of the renderer.
-async function idle(engine, name, url) {
+async function idle(engine, name, url, prepare = async () => {}) {
   const page = await openPage(engine, url);
   await sleep(2000);  // settle: the service worker, the first frames
+  await prepare(page);
   const chromium = engine.name === 'chromium';
   let cdp, metric, browser;
   if (chromium) {
@@ -306,6 +312,65 @@ async function idle(engine, name, url) {
   return out;
 }
 
+// The explorer's fold of an answer of No.7 (edges 1, 2, 4, 5, 7, 8 and 9):
+// clicks the markers and OK at the page's scale, and records the canvas's
+// drawings and the renderings from the click on OK.
+const CUTS = [[30, 190], [130, 190], [180, 140], [55, 105], [90, 130], [140, 80], [55, 205]];
+async function unfold(page) {
+  const css = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const s = Math.max(1, Math.min(Math.floor(c.width / 640), Math.floor(c.height / 400)));
+    const r = c.width / c.getBoundingClientRect().width;
+    return {s, r, ox: Math.trunc((c.width - 640 * s) / 2), oy: Math.trunc((c.height - 400 * s) / 2)};
+  });
+  const click = ([x, y]) => page.click(Math.floor((css.ox + x * css.s + css.s / 2) / css.r),
+                                       Math.floor((css.oy + y * css.s + css.s / 2) / css.r));
+  for (const point of CUTS) await click(point);
+  await sleep(300);
+  // Each rendering's moment before it paints, after its animation frame
+  // callbacks: a box resized in every animation frame is reported then by a
+  // resize observer.
+  await page.evaluate(() => {
+    window.__bench.draws.length = 0;
+    const frames = window.__bench.frames = [];
+    const box = document.body.appendChild(document.createElement('div'));
+    box.style.cssText = 'position: fixed; left: 0; top: 0; height: 1px; visibility: hidden';
+    new ResizeObserver(() => frames.push(performance.now())).observe(box);
+    let wide = false;
+    const frame = () => {
+      box.style.width = (wide = !wide) ? '2px' : '1px';
+      if (!window.__bench.stopFrames) requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+  });
+  await click([175, 220]);
+  await sleep(2100 + 500);
+  // The record's own animation frames stop, before any idle spell.
+  return page.evaluate(() => {
+    window.__bench.stopFrames = true;
+    return {draws: window.__bench.draws, frames: window.__bench.frames};
+  });
+}
+
+async function fold(engine, url) {
+  const page = await openPage(engine, url);
+  const {draws, frames} = await unfold(page);
+  await page.close();
+  // The last drawing is the result, after the flat net has stood.
+  const folding = draws.slice(0, -1);
+  const gaps = folding.slice(1).map((t, i) => t - folding[i]);
+  // Shown: a rendering painted it before the next drawing.
+  const shown = folding.filter((t, i) => frames.some((f) => f > t && (i + 1 === folding.length ||
+                                                                      f < folding[i + 1]))).length;
+  const out = {drawn: folding.length, shown,
+               rate: (folding.length - 1) / ((folding[folding.length - 1] - folding[0]) / 1000),
+               longestGap: Math.max(...gaps)};
+  console.log(`${engine.title} cubenet explorer: the fold of an answer of No.7 drew ${out.drawn} ` +
+              `frames (of 91), ${out.shown} shown by a rendering before the next, ` +
+              `${out.rate.toFixed(1)} a second, longest gap ${out.longestGap.toFixed(1)} ms`);
+  return out;
+}
+
 const list = await engines(option('--engines', 'chromium,firefox,webkit'));
 const ours = await serve(site);
 const probed = await serve(site, {firstScript: PROBE});
@@ -341,6 +406,16 @@ try {
       three: e.webgl ? await idle(e, 'three.js', three.url) : null,
       poll: await idle(e, 'a page polling every 16 ms', three.url + 'poll.html'),
     };
+  }
+  results.fold = {};
+  for (const e of FIGURES.has('fold') ? list : []) {
+    const explorer = probed.url + '?mode=explore';
+    results.fold[e.name] = {runs: []};
+    for (let i = 0; i < Math.min(RUNS, 5); i++) results.fold[e.name].runs.push(await fold(e, explorer));
+    results.fold[e.name].idle = await idle(e, 'cubenet explorer, after the fold', explorer,
+                                           async (page) => {
+                                             await unfold(page);
+                                           });
   }
 } finally {
   for (const e of list) await e.stop().catch(() => {});
