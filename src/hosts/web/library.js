@@ -13,8 +13,10 @@
 // promise that the next event, or the wait's timer, resolves: nothing runs
 // while the learner thinks. The browser shows what was drawn on the canvas
 // at its next rendering, which comes only while the program waits: a timed
-// wait (a frame of the explorer's fold) lasts until that rendering too, so
-// that no frame is drawn over before it was seen.
+// wait (before a frame of the explorer's fold) ends within a rendering, at
+// the first one after its time that is not still to show an earlier
+// drawing, so that every frame is drawn where the rendering shows it and
+// none is drawn over before it was seen.
 //
 // Keys: with the page focused, Tab, Shift+Tab, the arrows, Space and Enter
 // go to the program's keyboard focus as KEY events; the program draws its
@@ -58,24 +60,36 @@ mergeInto(LibraryManager.library, {
     tabbed: false,
     // The pointerId of the press that the program holds as the button.
     pointer: null,
-    // Drawings made on the canvas, and how many of them the browser has
-    // shown.
-    drawings: 0,
-    shown: 0,
+    // The browser shows what was drawn on the canvases at its next rendering.
+    // While it runs the animation frame callbacks of one (`inRendering`),
+    // what the program draws is shown by that rendering; `unseen`: something
+    // drawn outside one, which the next rendering is still to show.
+    inRendering: false,
+    unseen: false,
 
-    // Calls `then` in a task of its own once the browser has shown every
-    // drawing made so far: after the next animation frame, whose rendering
-    // shows the canvas as it stands then. A hidden page renders nothing and
-    // is not waited for.
-    whenShown: function (then) {
+    drew: function () {
+      if (!CubenetHost.inRendering) CubenetHost.unseen = true;
+    },
+
+    // Calls `then` within the browser's next rendering, so that what the
+    // program draws then is shown by it: the way an animation's next frame
+    // is drawn. When that rendering is still to show something drawn outside
+    // one, within the rendering after it instead.
+    atRendering: function (then) {
       var H = CubenetHost;
-      if (H.shown === H.drawings || document.hidden) {
-        then();
-        return;
-      }
       requestAnimationFrame(function () {
-        H.shown = H.drawings;
-        setTimeout(then, 0);
+        if (!H.inRendering) {
+          H.inRendering = true;
+          setTimeout(function () {
+            H.inRendering = false;
+          }, 0);
+        }
+        if (H.unseen) {
+          H.unseen = false;
+          H.atRendering(then);
+          return;
+        }
+        then();
       });
     },
 
@@ -308,7 +322,7 @@ mergeInto(LibraryManager.library, {
     H.sourceContext.putImageData(H.image, 0, 0, x, y, w, h);
     H.draw(x, y, w, h);
     H.drawn = true;
-    H.drawings++;
+    H.drew();
   },
 
   // Places the surface: each of its pixels `scale` device pixels wide, its
@@ -331,7 +345,7 @@ mergeInto(LibraryManager.library, {
     H.place = {scale: scale, x: x, y: y};
     // Before the first drawing the surface's canvas is empty.
     if (H.drawn) H.draw(0, 0, 640, 400);
-    H.drawings++;
+    H.drew();
   },
 
   // The outline of the keyboard focus on the overlay, a canvas over the
@@ -350,7 +364,7 @@ mergeInto(LibraryManager.library, {
     }
     var c = o.getContext('2d');
     c.clearRect(0, 0, o.width, o.height);
-    H.drawings++;
+    H.drew();
     if (!H.focusShown) return;
     o.hidden = false;
     for (var i = 0; i < count; i++) {
@@ -389,13 +403,16 @@ mergeInto(LibraryManager.library, {
         };
         H.wake = end;
         if (timeout_ms >= 0) {
-          // The time, and what was drawn shown.
-          var left = 2;
-          var one = function () {
-            if (--left === 0) end();
-          };
-          timer = setTimeout(one, timeout_ms);
-          H.whenShown(one);
+          // Once the time is up, at the browser's next rendering (on a
+          // hidden page, which renders nothing, at once).
+          timer = setTimeout(function () {
+            timer = null;
+            if (document.hidden) {
+              end();
+            } else {
+              H.atRendering(end);
+            }
+          }, timeout_ms);
         }
       });
     });
