@@ -28,7 +28,6 @@ import argparse
 import os
 import pathlib
 import shutil
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -107,24 +106,13 @@ def fold_once(command, env, wall_clock, idle, prefix=None):
         fold = presents[:-1]
         gaps = [(b - a) / 1e6 for a, b in zip(fold, fold[1:])]
         rate = (len(fold) - 1) / ((fold[-1] - fold[0]) / 1e9)
-        server = windows.wineserver_pid(prefix) if prefix else None
-        start = windows.cpu_ticks(app.pid)
-        server_start = windows.cpu_ticks(server) if server else 0
-        time.sleep(idle)
-        used = (windows.cpu_ticks(app.pid) - start) / windows.CLK_TCK / idle * 100
-        server_used = ((windows.cpu_ticks(server) - server_start) / windows.CLK_TCK / idle * 100
-                       if server else None)
-        return len(fold), rate, max(gaps), used, server_used
+        used, server_used = windows.cpu_over(app.pid, prefix, idle)
+        # In % of a core.
+        return (len(fold), rate, max(gaps), used / idle / 10,
+                server_used / idle / 10 if server_used is not None else None)
     finally:
         app.kill()
         app.wait()
-
-
-def spread(values, fmt):
-    values = [v for v in values if v is not None]
-    if not values:
-        return "-"
-    return "%s (%s-%s)" % (fmt % statistics.median(values), fmt % min(values), fmt % max(values))
 
 
 def main():
@@ -181,7 +169,7 @@ def main():
             ("CPU after the fold, the program (% of a core)", 3, "%.2f"),
             ("CPU after the fold, wineserver (% of a core)", 4, "%.2f")]
     for title, i, fmt in rows:
-        print("| %s | %s |" % (title, " | ".join(spread([f[i] for f in figures[k]], fmt)
+        print("| %s | %s |" % (title, " | ".join(windows.spread([f[i] for f in figures[k]], "", fmt)
                                                    for k in kinds)))
     return 0
 

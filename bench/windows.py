@@ -82,6 +82,18 @@ def wineserver_pid(prefix):
     return None
 
 
+def cpu_over(pid, prefix, seconds):
+    """CPU ms of process `pid` over the next `seconds`, and of the
+    wineserver of `prefix` over them (None without a prefix)."""
+    server = wineserver_pid(prefix) if prefix else None
+    start = cpu_ticks(pid)
+    server_start = cpu_ticks(server) if server else 0
+    time.sleep(seconds)
+    used = (cpu_ticks(pid) - start) * 1000 / CLK_TCK
+    server_used = (cpu_ticks(server) - server_start) * 1000 / CLK_TCK if server else None
+    return used, server_used
+
+
 class Desktop:
     """Xvfb with openbox, as in the wine tests."""
 
@@ -122,23 +134,20 @@ def run_once(command, env, wall_clock, idle, prefix=None):
                 frame_ms = (int(words[2]) - began) / 1e6
                 break
         time.sleep(0.5)
-        server = wineserver_pid(prefix) if prefix else None
-        start = cpu_ticks(app.pid)
-        server_start = cpu_ticks(server) if server else 0
-        time.sleep(idle)
-        used = (cpu_ticks(app.pid) - start) * 1000 / CLK_TCK
-        server_used = (cpu_ticks(server) - server_start) * 1000 / CLK_TCK if server else None
-        return frame_ms, used, server_used
+        return (frame_ms, *cpu_over(app.pid, prefix, idle))
     finally:
         app.kill()
         app.wait()
 
 
-def spread(values, unit):
+def spread(values, unit, fmt="%.1f"):
+    """The median of the values given (None left out), with the unit, and
+    their min-max."""
     values = [v for v in values if v is not None]
     if not values:
         return "-"
-    return "%.1f %s (%.1f-%.1f)" % (statistics.median(values), unit, min(values), max(values))
+    median = fmt % statistics.median(values) + (" " + unit if unit else "")
+    return "%s (%s-%s)" % (median, fmt % min(values), fmt % max(values))
 
 
 def main():

@@ -199,8 +199,8 @@ class Shot:
         read at the top-left window pixel of each scaled block: what
         indices() reads, without mapping it to the palette."""
         s, ox, oy = self.layout()
-        return tuple(b"".join(self.channel_row(oy + y * s, c, ox, WIDTH, s) for y in range(HEIGHT))
-                     for c in range(3))
+        return tuple(b"".join(self.channel_row(oy + y * s, c, ox, WIDTH, s)
+                              for y in range(HEIGHT)) for c in range(3))
 
     def indices(self, palette):
         """The surface as palette indices, read at the top-left pixel of each

@@ -33,15 +33,32 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" >/dev/nul
 xvfb=$!
 read -r number <"$tmp/display"
 export DISPLAY=:$number
-"$root/usr/bin/cubenet" &
-app=$!
-wid=""
-for _ in $(seq 100); do
-  wid=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -1) && [ -n "$wid" ] && break
-  kill -0 "$app" 2>/dev/null || fail "the packaged binary exited at start"
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "no window within 10 seconds"
+
+# Starts the packaged binary with the arguments given and waits for its
+# window: sets app and wid. `what` says which start it was.
+start() {  # what, arguments...
+  local what=$1
+  shift
+  "$root/usr/bin/$exec_name" "$@" &
+  app=$!
+  wid=""
+  for _ in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -1) && [ -n "$wid" ] && break
+    kill -0 "$app" 2>/dev/null || fail "$what: the packaged binary exited at start"
+    sleep 0.1
+  done
+  [ -n "$wid" ] || fail "$what: no window within 10 seconds"
+}
+# SDL turns SIGTERM into a quit event: the program ends cleanly.
+end_cleanly() {  # what
+  kill -TERM "$app"
+  local status=0
+  wait "$app" || status=$?
+  app=""
+  [ "$status" -eq 0 ] || fail "$1: exit status $status after SIGTERM"
+}
+
+start "the entry"
 title=$(xdotool getwindowname "$wid")
 [ "$title" = "立方体の展開図" ] || fail "window title '$title'"
 class=$(xprop -id "$wid" WM_CLASS)
@@ -50,12 +67,7 @@ grep -q "\"$(entry StartupWMClass)\"" <<<"$class" || fail "WM_CLASS does not mat
 xprop -id "$wid" -notype 32c _NET_WM_ICON >"$tmp/icon.txt"
 python3 "$here/icon_matches.py" "$tmp/icon.txt" \
   "$root/usr/share/icons/hicolor/64x64/apps/cubenet.png" || fail "window icon differs"
-# SDL turns SIGTERM into a quit event: the program ends cleanly.
-kill -TERM "$app"
-status=0
-wait "$app" || status=$?
-app=""
-[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+end_cleanly "the entry"
 echo "packaged binary opened its window and ended cleanly"
 
 # Each action of the entry starts the packaged binary, which takes its
@@ -63,19 +75,7 @@ echo "packaged binary opened its window and ended cleanly"
 for action in $(entry Actions | tr ';' ' '); do
   read -r -a command <<<"$(entry Exec "Desktop Action $action")"
   [ "${command[0]}" = "$exec_name" ] || fail "the action $action runs ${command[0]}"
-  "$root/usr/bin/${command[@]}" &
-  app=$!
-  wid=""
-  for _ in $(seq 100); do
-    wid=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -1) && [ -n "$wid" ] && break
-    kill -0 "$app" 2>/dev/null || fail "the action $action: the packaged binary exited at start"
-    sleep 0.1
-  done
-  [ -n "$wid" ] || fail "the action $action: no window within 10 seconds"
-  kill -TERM "$app"
-  status=0
-  wait "$app" || status=$?
-  app=""
-  [ "$status" -eq 0 ] || fail "the action $action: exit status $status after SIGTERM"
+  start "the action $action" "${command[@]:1}"
+  end_cleanly "the action $action"
   echo "the action $action (${command[*]}) opened its window and ended cleanly"
 done
