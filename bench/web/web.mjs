@@ -327,15 +327,23 @@ async function unfold(page) {
                                        Math.floor((css.oy + y * css.s + css.s / 2) / css.r));
   for (const point of CUTS) await click(point);
   await sleep(300);
-  // Each rendering's moment before it paints, after its animation frame
-  // callbacks: a box resized in every animation frame is reported then by a
-  // resize observer.
+  // In turn, each drawing on the canvas ('d') and each rendering's moment
+  // before it paints, after its animation frame callbacks ('p': a box
+  // resized in every animation frame is reported then by a resize
+  // observer), with their times (which some engines give only to the
+  // millisecond).
   await page.evaluate(() => {
     window.__bench.draws.length = 0;
-    const frames = window.__bench.frames = [];
+    const log = window.__bench.log = [];
+    const P = CanvasRenderingContext2D.prototype, draw = P.drawImage;
+    const canvas = document.getElementById('screen');
+    P.drawImage = function (...args) {
+      if (this.canvas === canvas) log.push(['d', performance.now()]);
+      return draw.apply(this, args);
+    };
     const box = document.body.appendChild(document.createElement('div'));
     box.style.cssText = 'position: fixed; left: 0; top: 0; height: 1px; visibility: hidden';
-    new ResizeObserver(() => frames.push(performance.now())).observe(box);
+    new ResizeObserver(() => log.push(['p', performance.now()])).observe(box);
     let wide = false;
     const frame = () => {
       box.style.width = (wide = !wide) ? '2px' : '1px';
@@ -345,23 +353,27 @@ async function unfold(page) {
   });
   await click([175, 220]);
   await sleep(2100 + 500);
-  // The record's own animation frames stop, before any idle spell.
-  return page.evaluate(() => {
+  // The record's own animation frames stop, and their last one passes,
+  // before any idle spell.
+  const log = await page.evaluate(() => {
     window.__bench.stopFrames = true;
-    return {draws: window.__bench.draws, frames: window.__bench.frames};
+    return window.__bench.log;
   });
+  await sleep(200);
+  return log;
 }
 
 async function fold(engine, url) {
   const page = await openPage(engine, url);
-  const {draws, frames} = await unfold(page);
+  const log = await unfold(page);
   await page.close();
   // The last drawing is the result, after the flat net has stood.
-  const folding = draws.slice(0, -1);
+  const last = log.map(([kind]) => kind).lastIndexOf('d');
+  const events = log.slice(0, last);
+  const folding = events.filter(([kind]) => kind === 'd').map(([, t]) => t);
   const gaps = folding.slice(1).map((t, i) => t - folding[i]);
   // Shown: a rendering painted it before the next drawing.
-  const shown = folding.filter((t, i) => frames.some((f) => f > t && (i + 1 === folding.length ||
-                                                                      f < folding[i + 1]))).length;
+  const shown = events.filter(([kind], i) => kind === 'd' && events[i + 1]?.[0] === 'p').length;
   const out = {drawn: folding.length, shown,
                rate: (folding.length - 1) / ((folding[folding.length - 1] - folding[0]) / 1000),
                longestGap: Math.max(...gaps)};
