@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -98,6 +101,39 @@ TEST(Win32Screen, DestroysItsIconsWhenTheWindowCannotOpen) {
   UnregisterClassW(L"cubenet", instance);
   EXPECT_EQ(icons_made, 2);
   EXPECT_EQ(icons_destroyed, icons_made);
+}
+
+// What the last box said.
+std::wstring box_text;
+UINT box_flags = 0;
+int WINAPI RecordedMessageBoxW(HWND, LPCWSTR text, LPCWSTR, UINT flags) {
+  box_text = text;
+  box_flags = flags;
+  return IDOK;
+}
+
+TEST(Win32CommandLine, ArgumentsComeInUtf8AndAUsageErrorIsToldInABox) {
+  // 展開, as Windows hands it over in UTF-16.
+  const wchar_t* const argv[] = {L"cubenet.exe", L"--explore", L"\u5c55\u958b"};
+  const std::vector<std::string> args = cubenet::Utf8Arguments(3, argv);
+  ASSERT_EQ(args, (std::vector<std::string>{"--explore", "\xe5\xb1\x95\xe9\x96\x8b"}));
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  void* message_box = ReplaceImport("user32.dll", "MessageBoxW", AsPointer(&RecordedMessageBoxW));
+  ASSERT_NE(message_box, nullptr);
+  const int error_status = cubenet::AnswerInABox(cubenet::ReadCommandLine(views), "1.2.3");
+  const std::wstring error_text = box_text;
+  const UINT error_flags = box_flags;
+  const std::string_view help[] = {"--help"};
+  const int help_status = cubenet::AnswerInABox(cubenet::ReadCommandLine(help), "1.2.3");
+  ReplaceImport("user32.dll", "MessageBoxW", message_box);
+
+  EXPECT_EQ(error_status, 2);
+  EXPECT_NE(error_flags & MB_ICONERROR, 0u);
+  EXPECT_NE(error_text.find(L"The command line is wrong: unexpected argument '\u5c55\u958b'.\n"),
+            std::wstring::npos);
+  EXPECT_NE(error_text.find(L"Usage: cubenet [--explore]"), std::wstring::npos);
+  EXPECT_EQ(help_status, 0);
+  EXPECT_EQ(box_text.rfind(L"Usage: cubenet [--explore]\n", 0), 0u);
 }
 
 }  // namespace
