@@ -393,6 +393,18 @@ TEST(HostWaitForInput, ReturnsAtTheFirstButtonEventOrWhenTheTimeRunsOut) {
   EXPECT_EQ(h.ButtonDown(), 1);
 }
 
+TEST(HostWaitForInput, AKeyThatClicksEndsItAsAClickDoes) {
+  // In the fold, the first key only shows the focus; Enter on it then ends
+  // the wait as a press would.
+  FakeHost h;
+  const std::int64_t start = h.ClockMilliseconds();
+  h.Arrives(start + 10, FakeHost::Key(FocusKey::kNext));
+  h.Arrives(start + 20, FakeHost::Key(FocusKey::kActivate));
+  EXPECT_TRUE(h.WaitForInput(50));
+  EXPECT_EQ(h.ClockMilliseconds(), start + 20);
+  EXPECT_TRUE(h.focus_shown());
+}
+
 TEST(HostWaitForInput, OnAWindowThatShowsOnlyWhileWaitingEveryFrameOfAFoldIsShown) {
   // The explorer's fold of an answer of No.7 on a busy machine, where every
   // frame takes longer to present than the time left to the next one: the
