@@ -27,7 +27,6 @@ clicks OK. Prints a Markdown table of medians and min-max spreads.
 import argparse
 import os
 import pathlib
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -148,10 +147,7 @@ def main():
                     env = dict(desktop.env, WINEPREFIX=str(prefix))
                     figures[kind].append(fold_once([wine, str(exe)], env, True, args.idle,
                                                    prefix))
-                    subprocess.run([wine_e2e.wineserver_binary(), "--kill"], env=env)
-                    subprocess.run([wine_e2e.wineserver_binary(), "--wait"], env=env)
-                    wine_e2e.remove_server_directory(prefix)
-                    shutil.rmtree(prefix, ignore_errors=True)
+                    windows.drop_prefix(env, prefix)
                 finally:
                     desktop.close()
             print("run %d: %s" % (run + 1, {k: v[-1] for k, v in figures.items()}),

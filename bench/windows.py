@@ -94,6 +94,15 @@ def cpu_over(pid, prefix, seconds):
     return used, server_used
 
 
+def drop_prefix(env, prefix):
+    """Ends every program of the wine prefix and its server, and removes
+    it."""
+    subprocess.run([wine_e2e.wineserver_binary(), "--kill"], env=env)
+    subprocess.run([wine_e2e.wineserver_binary(), "--wait"], env=env)
+    wine_e2e.remove_server_directory(prefix)
+    shutil.rmtree(prefix, ignore_errors=True)
+
+
 class Desktop:
     """Xvfb with openbox, as in the wine tests."""
 
@@ -190,10 +199,7 @@ def main():
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                     figures[kind].append(run_once([wine, str(stamps_exe)], env, True,
                                                   args.idle, prefix))
-                    subprocess.run([wine_e2e.wineserver_binary(), "--kill"], env=env)
-                    subprocess.run([wine_e2e.wineserver_binary(), "--wait"], env=env)
-                    wine_e2e.remove_server_directory(prefix)
-                    shutil.rmtree(prefix, ignore_errors=True)
+                    drop_prefix(env, prefix)
                 finally:
                     desktop.close()
             print("run %d done" % (run + 1), file=sys.stderr)

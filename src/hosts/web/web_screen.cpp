@@ -161,8 +161,8 @@ void WebScreen::ShowFocus(const Frame& frame) {
 // run of the puzzle (`mode` 0) or of the explorer (1), after which the page
 // is told how it ended.
 extern "C" EMSCRIPTEN_KEEPALIVE void cubenet_play(int mode) {
-  const int status = cubenet::RunProgram([] { return std::make_unique<cubenet::WebScreen>(); },
-                                         mode == 1 ? cubenet::Mode::kExplorer
-                                                   : cubenet::Mode::kPuzzle);
+  const int status =
+      cubenet::RunProgram([] { return std::make_unique<cubenet::WebScreen>(); },
+                          mode == 1 ? cubenet::Mode::kExplorer : cubenet::Mode::kPuzzle);
   cubenet_ended(status);
 }
