@@ -71,20 +71,19 @@ PixelRect OutlineBounds(int position) {
 
 std::array<OutlineBox, 4 * kOutlineRings> OutlineBoxes(int position, const ScaledPlacement& at) {
   const PixelRect r = OutlineBounds(position);
-  const int s = at.scale;
   std::array<OutlineBox, 4 * kOutlineRings> boxes{};
   for (int ring = 0; ring < kOutlineRings; ++ring) {
-    // The ring's outer edge in window pixels; it is s wide.
-    const int x = at.origin_x + (r.x1 + ring) * s;
-    const int y = at.origin_y + (r.y1 + ring) * s;
-    const int w = (r.Width() - 2 * ring) * s;
-    const int h = (r.Height() - 2 * ring) * s;
+    // The window pixels of the ring's outer edge and of what lies inside it.
+    const PixelRect o = WindowRectOf(at, {r.x1 + ring, r.y1 + ring, r.x2 - ring, r.y2 - ring});
+    const PixelRect i =
+        WindowRectOf(at, {r.x1 + ring + 1, r.y1 + ring + 1, r.x2 - ring - 1, r.y2 - ring - 1});
+    const int w = o.x2 - o.x1 + 1;
     const Rgb c = kOutlineColours[static_cast<std::size_t>(ring)];
-    const std::size_t i = static_cast<std::size_t>(4 * ring);
-    boxes[i] = {x, y, w, s, c};                          // top
-    boxes[i + 1] = {x, y + h - s, w, s, c};              // bottom
-    boxes[i + 2] = {x, y + s, s, h - 2 * s, c};          // left
-    boxes[i + 3] = {x + w - s, y + s, s, h - 2 * s, c};  // right
+    const std::size_t b = static_cast<std::size_t>(4 * ring);
+    boxes[b] = {o.x1, o.y1, w, i.y1 - o.y1, c};                        // top
+    boxes[b + 1] = {o.x1, i.y2 + 1, w, o.y2 - i.y2, c};                // bottom
+    boxes[b + 2] = {o.x1, i.y1, i.x1 - o.x1, i.y2 - i.y1 + 1, c};      // left
+    boxes[b + 3] = {i.x2 + 1, i.y1, o.x2 - i.x2, i.y2 - i.y1 + 1, c};  // right
   }
   return boxes;
 }
@@ -207,8 +206,8 @@ PixelRect Union(const PixelRect& a, const PixelRect& b) {
 }
 
 FocusPoint WindowPixelOf(FocusPoint surface, const ScaledPlacement& at) {
-  return {at.origin_x + surface.x * at.scale + at.scale / 2,
-          at.origin_y + surface.y * at.scale + at.scale / 2};
+  const WindowPixel w = WindowPixelUnder(at, surface.x, surface.y);
+  return {w.x, w.y};
 }
 
 }  // namespace cubenet

@@ -87,7 +87,10 @@ struct OutlineBox {
 
 // The filled rectangles that draw the outline at `position` in window pixels
 // for the surface placed at `at`: four per ring, outermost ring first, each
-// ring `at.scale` window pixels wide.
+// ring on the window pixels that show its surface pixels (SurfacePointAt),
+// so `at.scale` window pixels wide at a whole scale. Between whole scales a
+// ring is one or two window pixels wide (none, where the picture is smaller
+// than the surface and no window pixel shows it); a box may then be empty.
 std::array<OutlineBox, 4 * kOutlineRings> OutlineBoxes(int position, const ScaledPlacement& at);
 
 // What the host knows about the moment a key comes.
@@ -151,7 +154,8 @@ class KeyboardInput {
 PixelRect Union(const PixelRect& a, const PixelRect& b);
 
 // The middle window pixel of surface pixel `surface` for the surface placed
-// at `at`: where a fed button acts, as a real click there would.
+// at `at` (WindowPixelUnder): where a fed button acts, as a real click there
+// would.
 FocusPoint WindowPixelOf(FocusPoint surface, const ScaledPlacement& at);
 
 }  // namespace cubenet

@@ -5,6 +5,149 @@
 
 namespace cubenet {
 
+namespace {
+
+// sRGB and light, worked out when the program is compiled.
+constexpr double Ln(double x) {
+  int twos = 0;
+  while (x < 0.5) {
+    x *= 2;
+    --twos;
+  }
+  while (x > 1) {
+    x /= 2;
+    ++twos;
+  }
+  // ln x = 2 atanh((x - 1) / (x + 1)), |(x - 1) / (x + 1)| <= 1/3.
+  const double z = (x - 1) / (x + 1), z2 = z * z;
+  double term = z, sum = 0;
+  for (int n = 1; n < 60; n += 2) {
+    sum += term / n;
+    term *= z2;
+  }
+  return 2 * sum + twos * 0.69314718055994530942;
+}
+
+constexpr double Exp(double y) {
+  int halvings = 0;
+  while (y < -0.5 || y > 0.5) {
+    y /= 2;
+    ++halvings;
+  }
+  double term = 1, sum = 1;
+  for (int n = 1; n < 30; ++n) {
+    term *= y / n;
+    sum += term;
+  }
+  for (; halvings > 0; --halvings) sum *= sum;
+  return sum;
+}
+
+// Light (0 to 1) of the sRGB channel value v / 255.
+constexpr double LightOf(double v) {
+  return v <= 0.04045 ? v / 12.92 : Exp(2.4 * Ln((v + 0.055) / 1.055));
+}
+
+constexpr std::array<std::uint16_t, 256> MakeLinearLight() {
+  std::array<std::uint16_t, 256> light{};
+  for (int v = 0; v < 256; ++v) {
+    light[static_cast<std::size_t>(v)] =
+        static_cast<std::uint16_t>(65535 * LightOf(v / 255.0) + 0.5);
+  }
+  return light;
+}
+
+// kRise[v] (v >= 1): the least light (in 65535ths) whose nearest sRGB value
+// is v or more, where the value v - 0.5 lies.
+constexpr std::array<std::uint16_t, 256> MakeRise() {
+  std::array<std::uint16_t, 256> rise{};
+  for (int v = 1; v < 256; ++v) {
+    const double at = 65535 * LightOf((v - 0.5) / 255.0);
+    int least = static_cast<int>(at);
+    if (least < at) ++least;
+    rise[static_cast<std::size_t>(v)] = static_cast<std::uint16_t>(least);
+  }
+  return rise;
+}
+constexpr std::array<std::uint16_t, 256> kRise = MakeRise();
+
+// The sRGB value of light 16 k. Neighbouring values lie at least 19 apart in
+// light (the steepest part of the curve, near black), so a step of 16 passes
+// at most one rise.
+constexpr std::array<std::uint8_t, 4096> MakeCoarse() {
+  std::array<std::uint8_t, 4096> coarse{};
+  int v = 0;
+  for (int k = 0; k < 4096; ++k) {
+    while (v < 255 && kRise[static_cast<std::size_t>(v + 1)] <= 16 * k) ++v;
+    coarse[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v);
+  }
+  return coarse;
+}
+constexpr std::array<std::uint8_t, 4096> kCoarse = MakeCoarse();
+
+// Which surface pixels window pixel i covers along one side: the picture is
+// `n` window pixels on a side of N surface pixels, so in steps of 1 / (n N)
+// surface pixel, window pixel i is [i N, (i + 1) N) and surface pixel s is
+// [s n, (s + 1) n). Surface pixels first to first + count - 1, each covered
+// for n steps but the first (first_part) and the last (last_part); the parts
+// add up to N.
+struct Cover {
+  int first, count;
+  int first_part, last_part;
+};
+
+Cover CoverOf(int i, int n, int big_n) {
+  const long long lo = static_cast<long long>(i) * big_n, hi = lo + big_n;
+  const int first = static_cast<int>(lo / n), last = static_cast<int>((hi - 1) / n);
+  if (first == last) return {first, 1, big_n, big_n};
+  return {first, last - first + 1, static_cast<int>(static_cast<long long>(first + 1) * n - lo),
+          static_cast<int>(hi - static_cast<long long>(last) * n)};
+}
+
+int PartOf(const Cover& c, int k, int n) {
+  if (c.count == 1) return c.first_part;
+  if (k == 0) return c.first_part;
+  if (k == c.count - 1) return c.last_part;
+  return n;
+}
+
+// The first window pixel (from the picture's side) whose centre lies at or
+// past surface position s, for a side of n window pixels over N surface
+// pixels: the least i with (i + 1/2) N / n >= s.
+int FirstCentredAt(long long s, int n, int big_n) {
+  const long long num = s * n * 2 - big_n;  // i >= num / (2 N)
+  const long long den = 2LL * big_n;
+  return static_cast<int>(num >= 0 ? (num + den - 1) / den : -((-num) / den));
+}
+
+void Store(const PixelTarget& target, int wx, int wy, std::uint32_t v) {
+  std::uint8_t* dst = target.pixels + static_cast<std::ptrdiff_t>(wy) * target.pitch +
+                      static_cast<std::ptrdiff_t>(wx) * target.bytes_per_pixel;
+  std::memcpy(dst, &v, static_cast<std::size_t>(target.bytes_per_pixel));
+}
+
+bool IsWhole(const ScaledPlacement& at) {
+  return at.scale > 0 && at.width == kSurfaceWidth * at.scale &&
+         at.height == kSurfaceHeight * at.scale;
+}
+
+}  // namespace
+
+const std::array<std::uint16_t, 256> kLinearLight = MakeLinearLight();
+
+int SrgbOfLight(int light) {
+  light = std::clamp(light, 0, 65535);
+  int v = kCoarse[static_cast<std::size_t>(light >> 4)];
+  if (v < 255 && light >= kRise[static_cast<std::size_t>(v + 1)]) ++v;
+  return v;
+}
+
+std::uint32_t PackPixel(const PixelFormat& f, Rgb c) {
+  return f.fixed | static_cast<std::uint32_t>(c.r >> f.r_loss) << f.r_shift |
+         static_cast<std::uint32_t>(c.g >> f.g_loss) << f.g_shift |
+         static_cast<std::uint32_t>(c.b >> f.b_loss) << f.b_shift;
+}
+
 ScaledPlacement PlaceInWindow(int window_w, int window_h) {
   const int s = std::max(1, std::min(window_w / kSurfaceWidth, window_h / kSurfaceHeight));
   return {s, (window_w - kSurfaceWidth * s) / 2, (window_h - kSurfaceHeight * s) / 2};
@@ -18,13 +161,57 @@ FirstWindow PlaceFirstWindow(int area_x, int area_y, int area_w, int area_h, int
           area_y + std::max(0, (area_h - h - frame_h) / 2), w, h};
 }
 
-SurfacePoint SurfacePointAt(const ScaledPlacement& at, int wx, int wy) {
-  const int s = at.scale;
-  if (wx < at.origin_x || wx >= at.origin_x + kSurfaceWidth * s || wy < at.origin_y ||
-      wy >= at.origin_y + kSurfaceHeight * s) {
-    return {};
+ScaledPlacement FitInWindow(int window_w, int window_h) {
+  const long long ww = std::max(window_w, 0), wh = std::max(window_h, 0);
+  long long w = 0, h = 0;
+  if (ww * kSurfaceHeight <= wh * kSurfaceWidth) {
+    w = ww;
+    h = (ww * kSurfaceHeight * 2 + kSurfaceWidth) / (2 * kSurfaceWidth);
+  } else {
+    h = wh;
+    w = (wh * kSurfaceWidth * 2 + kSurfaceHeight) / (2 * kSurfaceHeight);
   }
-  return {(wx - at.origin_x) / s, (wy - at.origin_y) / s};
+  const int width = static_cast<int>(std::max(w, 1LL));
+  const int height = static_cast<int>(std::max(h, 1LL));
+  if (width % kSurfaceWidth == 0 && height == width / kSurfaceWidth * kSurfaceHeight) {
+    return PlaceInWindow(window_w, window_h);
+  }
+  return {0, (window_w - width) / 2, (window_h - height) / 2, width, height};
+}
+
+SurfacePoint SurfacePointAt(const ScaledPlacement& at, int wx, int wy) {
+  const long long i = static_cast<long long>(wx) - at.origin_x;
+  const long long j = static_cast<long long>(wy) - at.origin_y;
+  if (i < 0 || i >= at.width || j < 0 || j >= at.height) return {};
+  return {static_cast<int>((2 * i + 1) * kSurfaceWidth / (2LL * at.width)),
+          static_cast<int>((2 * j + 1) * kSurfaceHeight / (2LL * at.height))};
+}
+
+WindowPixel WindowPixelUnder(const ScaledPlacement& at, int sx, int sy) {
+  // The centre, (s + 1/2) n / N, rounded down.
+  return {at.origin_x + static_cast<int>((2LL * sx + 1) * at.width / (2 * kSurfaceWidth)),
+          at.origin_y + static_cast<int>((2LL * sy + 1) * at.height / (2 * kSurfaceHeight))};
+}
+
+PixelRect WindowRectOf(const ScaledPlacement& at, const PixelRect& r) {
+  if (r.Empty()) return {};
+  return {at.origin_x + FirstCentredAt(r.x1, at.width, kSurfaceWidth),
+          at.origin_y + FirstCentredAt(r.y1, at.height, kSurfaceHeight),
+          at.origin_x + FirstCentredAt(r.x2 + 1LL, at.width, kSurfaceWidth) - 1,
+          at.origin_y + FirstCentredAt(r.y2 + 1LL, at.height, kSurfaceHeight) - 1};
+}
+
+PixelRect WindowRectTouching(const ScaledPlacement& at, const PixelRect& r) {
+  if (r.Empty()) return {};
+  // Window pixel i touches surface pixels [i N / n, (i + 1) N / n).
+  const auto first = [](long long s, int n, int big_n) { return static_cast<int>(s * n / big_n); };
+  const auto last = [](long long s_end, int n, int big_n) {
+    return static_cast<int>((s_end * n + big_n - 1) / big_n) - 1;
+  };
+  return {at.origin_x + first(r.x1, at.width, kSurfaceWidth),
+          at.origin_y + first(r.y1, at.height, kSurfaceHeight),
+          at.origin_x + last(r.x2 + 1LL, at.width, kSurfaceWidth),
+          at.origin_y + last(r.y2 + 1LL, at.height, kSurfaceHeight)};
 }
 
 PixelRect ScaleToWindow(const std::uint8_t* pixels, const PixelRect& r, const ScaledPlacement& at,
@@ -68,6 +255,61 @@ PixelRect ScaleToWindow(const std::uint8_t* pixels, const PixelRect& r, const Sc
         std::memcpy(dst + i * static_cast<std::size_t>(bpp), &row[i],
                     static_cast<std::size_t>(bpp));
       }
+    }
+  }
+  return w;
+}
+
+PictureScaler::PictureScaler(std::span<const Rgb> palette, const PixelFormat& format)
+    : format_(format) {
+  for (std::size_t i = 0; i < lut_.size(); ++i) {
+    const Rgb c = i < palette.size() ? palette[i] : Rgb{0, 0, 0};
+    lut_[i] = PackPixel(format, c);
+    light_[i] = {kLinearLight[c.r], kLinearLight[c.g], kLinearLight[c.b]};
+  }
+}
+
+PixelRect PictureScaler::ScaleToWindow(const std::uint8_t* pixels, const PixelRect& changed,
+                                       const ScaledPlacement& at, const PixelTarget& target) {
+  const PixelRect r{std::max(changed.x1, 0), std::max(changed.y1, 0),
+                    std::min(changed.x2, kSurfaceWidth - 1),
+                    std::min(changed.y2, kSurfaceHeight - 1)};
+  if (r.Empty() || at.width < 1 || at.height < 1) return {};
+  if (IsWhole(at)) {
+    row_.resize(static_cast<std::size_t>(kSurfaceWidth) * at.scale);
+    return cubenet::ScaleToWindow(pixels, r, at, lut_, target, row_.data());
+  }
+  const PixelRect t = WindowRectTouching(at, r);
+  const PixelRect w{std::max(t.x1, 0), std::max(t.y1, 0), std::min(t.x2, target.width - 1),
+                    std::min(t.y2, target.height - 1)};
+  if (w.Empty()) return w;
+  constexpr long long kWhole = static_cast<long long>(kSurfaceWidth) * kSurfaceHeight;
+  for (int wy = w.y1; wy <= w.y2; ++wy) {
+    const Cover down = CoverOf(wy - at.origin_y, at.height, kSurfaceHeight);
+    for (int wx = w.x1; wx <= w.x2; ++wx) {
+      const Cover across = CoverOf(wx - at.origin_x, at.width, kSurfaceWidth);
+      if (down.count == 1 && across.count == 1) {
+        Store(target, wx, wy, lut_[pixels[down.first * kSurfaceWidth + across.first]]);
+        continue;
+      }
+      unsigned long long sum[3] = {0, 0, 0};
+      for (int k = 0; k < down.count; ++k) {
+        const long long part_y = PartOf(down, k, at.height);
+        const std::uint8_t* src = pixels + (down.first + k) * kSurfaceWidth + across.first;
+        for (int m = 0; m < across.count; ++m) {
+          const long long part = part_y * PartOf(across, m, at.width);
+          const auto& light = light_[src[m]];
+          for (int ch = 0; ch < 3; ++ch)
+            sum[ch] += static_cast<unsigned long long>(part) * light[ch];
+        }
+      }
+      Rgb c{};
+      std::uint8_t* channels[3] = {&c.r, &c.g, &c.b};
+      for (int ch = 0; ch < 3; ++ch) {
+        *channels[ch] = static_cast<std::uint8_t>(
+            SrgbOfLight(static_cast<int>((sum[ch] + kWhole / 2) / kWhole)));
+      }
+      Store(target, wx, wy, PackPixel(format_, c));
     }
   }
   return w;

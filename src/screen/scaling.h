@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
+#include "screen/palette.h"
 #include "screen/surface.h"
 
 namespace cubenet {
@@ -19,11 +22,16 @@ struct PixelTarget {
   int bytes_per_pixel = 4;
 };
 
-// How the surface lies in the window: each surface pixel a `scale` x `scale`
-// square, the surface's top left at window pixel (origin_x, origin_y).
+// How the surface lies in the window: the picture is `width` x `height`
+// window pixels, its top left at window pixel (origin_x, origin_y). At a
+// whole multiple, `scale` is the multiple and each surface pixel a `scale` x
+// `scale` square (so {2, x, y} is scale 2 at (x, y)); at any other size
+// `scale` is 0 and the picture is the surface scaled by width / 640 across
+// and height / 400 down.
 struct ScaledPlacement {
   int scale = 1;
   int origin_x = 0, origin_y = 0;
+  int width = kSurfaceWidth * scale, height = kSurfaceHeight * scale;
 };
 
 // The surface in a window of window_w x window_h pixels: the largest whole
@@ -44,19 +52,114 @@ struct FirstWindow {
 FirstWindow PlaceFirstWindow(int area_x, int area_y, int area_w, int area_h, int frame_w,
                              int frame_h);
 
+// The surface in a window of window_w x window_h pixels at the largest size
+// that fits with its shape kept, centred: as wide as the window and 5/8 of
+// that high (rounded to the nearest pixel), or as high as the window and
+// 8/5 of that wide, whichever fits; at least 1 x 1. Where that size is a
+// whole multiple of 640 x 400, PlaceInWindow's placement. Smaller windows
+// get a smaller picture, never a cut one.
+ScaledPlacement FitInWindow(int window_w, int window_h);
+
 // A surface pixel, or {-1, -1} for a window pixel off the surface.
 struct SurfacePoint {
   int x = -1, y = -1;
 };
 
-// The surface pixel that window pixel (wx, wy) shows.
+// The surface pixel that window pixel (wx, wy) shows: the one under the
+// window pixel's centre, a centre on the border between two taking the one
+// right of it or below it. At a whole scale that is the square the window
+// pixel lies in; when the picture is larger than the surface, it is also the
+// surface pixel that covers most of the window pixel.
 SurfacePoint SurfacePointAt(const ScaledPlacement& at, int wx, int wy);
 
+// The window pixel under the centre of surface pixel (sx, sy), a centre on
+// the border between two window pixels taking the one right of it or below
+// it: at a whole scale, the middle of the square (its lower right middle
+// where the square has an even side). When the picture is larger than the
+// surface, SurfacePointAt maps it back to (sx, sy).
+struct WindowPixel {
+  int x, y;
+};
+WindowPixel WindowPixelUnder(const ScaledPlacement& at, int sx, int sy);
+
+// The window pixels that SurfacePointAt maps into surface rectangle r (their
+// centres lie in it), in window coordinates, not clipped to any window.
+// Empty when r is, or when a picture smaller than the surface has no window
+// pixel centred in it.
+PixelRect WindowRectOf(const ScaledPlacement& at, const PixelRect& r);
+
+// The window pixels any part of which shows surface rectangle r: the window
+// pixels that a change of r changes. Not clipped; empty when r is.
+PixelRect WindowRectTouching(const ScaledPlacement& at, const PixelRect& r);
+
 // Writes the surface rectangle r into the window pixels, scaled by whole
-// factor, nearest neighbour, clipped to the window. `row` is scratch room
+// factor, nearest neighbour, clipped to the window; `at` is a whole scale. `row` is scratch room
 // for one window row of the surface: at least kSurfaceWidth * scale values.
 // Returns the window rectangle written, empty when none of it is inside.
 PixelRect ScaleToWindow(const std::uint8_t* pixels, const PixelRect& r, const ScaledPlacement& at,
                         const PixelLut& lut, const PixelTarget& target, std::uint32_t* row);
+
+// How a window lays out a pixel's colour: each 8-bit channel loses its low
+// `loss` bits and moves `shift` bits up; the `fixed` bits (an opaque alpha,
+// say) are set in every pixel.
+struct PixelFormat {
+  int r_shift = 16, g_shift = 8, b_shift = 0;
+  int r_loss = 0, g_loss = 0, b_loss = 0;
+  std::uint32_t fixed = 0;
+};
+
+// The window pixel of `colour`.
+std::uint32_t PackPixel(const PixelFormat& format, Rgb colour);
+
+// The surface's colours in light: channel value v (0 to 255) of the sRGB
+// colours is kLinearLight[v] / 65535 of full light.
+extern const std::array<std::uint16_t, 256> kLinearLight;
+// The sRGB channel value nearest to `light` / 65535 of full light.
+int SrgbOfLight(int light);
+
+// The picture in a window at any placement, from the surface's palette
+// indices and the palette's colours.
+//
+// At a whole scale every surface pixel is a square block of its colour, as
+// ScaleToWindow draws it. At any other size each window pixel is the
+// average of the surface pixels it covers, weighted by the area of each that
+// it covers: a block in the picture stays one colour inside, with at most
+// one blended pixel along each of its sides, and lines of the same width in
+// the surface stay the same width in the window. The average is taken in
+// light (linear sRGB) and turned back into sRGB values: a one-pixel line
+// then sends the same light into the window wherever it falls across the
+// window's pixels, so lines of one width keep one weight. Averaged as sRGB
+// values, a white line on black that straddles two window pixels would give
+// two dim pixels that together carry as little as half the light of the
+// same line on whole pixels, and would look thinner and fainter there.
+// A window pixel covered by pixels of one colour is exactly that colour.
+//
+// It keeps the colours and the room for a few window rows; it takes no
+// table the size of the window.
+class PictureScaler {
+ public:
+  // Index i has colour palette[i]; indices past the palette are black.
+  PictureScaler(std::span<const Rgb> palette, const PixelFormat& format);
+
+  // Palette index to window pixel: the colour of a window pixel that shows
+  // one surface pixel only.
+  const PixelLut& lut() const { return lut_; }
+
+  // Writes the window pixels that show any part of surface rectangle r
+  // (WindowRectTouching), clipped to the window: those that straddle its
+  // border take the pixels outside it in too, so drawing the rectangles that
+  // changed gives the same window as drawing the whole picture again.
+  // Leaves every other window pixel alone (the margins round the picture
+  // are the host's) and returns the window rectangle written.
+  PixelRect ScaleToWindow(const std::uint8_t* pixels, const PixelRect& r, const ScaledPlacement& at,
+                          const PixelTarget& target);
+
+ private:
+  PixelFormat format_;
+  PixelLut lut_{};
+  // Each index's red, green and blue in light (kLinearLight).
+  std::array<std::array<std::uint16_t, 3>, 256> light_{};
+  std::vector<std::uint32_t> row_;
+};
 
 }  // namespace cubenet

@@ -320,6 +320,45 @@ TEST(FocusOutline, BoxesPaintExactlyTheFourRingsAtEveryScale) {
   }
 }
 
+// Between whole scales the rings lie on the window pixels that show their
+// surface pixels: each window pixel is painted, once, in the colour of the
+// ring that the pointer there would be on, and no other is painted.
+TEST(FocusOutline, BoxesPaintTheWindowPixelsOfTheFourRingsAtAnySize) {
+  for (const auto& [window_w, window_h] :
+       {std::pair{1366, 768}, {2532, 1170}, {1170, 2532}, {3840, 2160}, {390, 844}}) {
+    const ScaledPlacement at = FitInWindow(window_w, window_h);
+    for (int i = 0; i < kFocusTargets; ++i) {
+      const PixelRect r = OutlineBounds(i);
+      std::vector<int> painted(static_cast<std::size_t>(window_w) * window_h, -1);
+      for (const OutlineBox& b : OutlineBoxes(i, at)) {
+        ASSERT_GE(b.w, 0);
+        ASSERT_GE(b.h, 0);
+        for (int y = b.y; y < b.y + b.h; ++y) {
+          for (int x = b.x; x < b.x + b.w; ++x) {
+            int& cell = painted[static_cast<std::size_t>(y) * window_w + x];
+            ASSERT_EQ(cell, -1) << "painted twice " << x << "," << y;
+            cell = b.colour.g;
+          }
+        }
+      }
+      for (int wy = 0; wy < window_h; ++wy) {
+        for (int wx = 0; wx < window_w; ++wx) {
+          const SurfacePoint p = SurfacePointAt(at, wx, wy);
+          int want = -1;
+          if (p.x >= r.x1 && p.x <= r.x2 && p.y >= r.y1 && p.y <= r.y2) {
+            const int ring = std::min({p.x - r.x1, r.x2 - p.x, p.y - r.y1, r.y2 - p.y});
+            if (ring == 1 || ring == 2) want = 255;
+            if (ring == 0 || ring == 3) want = 0;
+          }
+          ASSERT_EQ(painted[static_cast<std::size_t>(wy) * window_w + wx], want)
+              << window_w << "x" << window_h << " target " << TargetAt(i) << " at " << wx << ","
+              << wy;
+        }
+      }
+    }
+  }
+}
+
 TEST(FocusOutline, LeavesItsTargetUncoveredAndStaysOnTheSurface) {
   for (int i = 0; i < kFocusTargets; ++i) {
     const HitArea& h =
@@ -487,6 +526,33 @@ TEST(KeyboardInput, AFedButtonActsAtTheMiddleWindowPixelOfItsSurfacePixel) {
       const SurfacePoint p = SurfacePointAt(at, w.x, w.y);
       EXPECT_EQ(p.x, ActivationPoint(i).x);
       EXPECT_EQ(p.y, ActivationPoint(i).y);
+    }
+  }
+}
+
+TEST(KeyboardInput, AFedButtonLandsOnItsSurfacePixelAtAnySize) {
+  for (const auto& [window_w, window_h] : {std::pair{1366, 768},
+                                           {2532, 1170},
+                                           {1170, 2532},
+                                           {3840, 2160},
+                                           {1279, 799},
+                                           {390, 844},
+                                           {320, 200}}) {
+    const ScaledPlacement at = FitInWindow(window_w, window_h);
+    for (int i = 0; i < kFocusTargets; ++i) {
+      const FocusPoint w = WindowPixelOf(ActivationPoint(i), at);
+      const SurfacePoint p = SurfacePointAt(at, w.x, w.y);
+      if (at.width >= kSurfaceWidth) {
+        EXPECT_EQ(p.x, ActivationPoint(i).x) << window_w << "x" << window_h;
+        EXPECT_EQ(p.y, ActivationPoint(i).y) << window_w << "x" << window_h;
+      } else {
+        // A smaller picture has fewer window pixels than the surface has
+        // pixels: the click lands next to the middle, still in the target.
+        const HitArea& h =
+            kHitAreas[static_cast<std::size_t>(kFocusOrder[static_cast<std::size_t>(i)])];
+        EXPECT_TRUE(p.x >= h.x_lo && p.x <= h.x_hi && p.y >= h.y_lo && p.y <= h.y_hi)
+            << window_w << "x" << window_h << " target " << TargetAt(i);
+      }
     }
   }
 }
