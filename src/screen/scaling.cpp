@@ -85,18 +85,7 @@ constexpr std::array<std::uint8_t, 4096> MakeCoarse() {
 }
 constexpr std::array<std::uint8_t, 4096> kCoarse = MakeCoarse();
 
-// Which surface pixels window pixel i covers along one side: the picture is
-// `n` window pixels on a side of N surface pixels, so in steps of 1 / (n N)
-// surface pixel, window pixel i is [i N, (i + 1) N) and surface pixel s is
-// [s n, (s + 1) n). Surface pixels first to first + count - 1, each covered
-// for n steps but the first (first_part) and the last (last_part); the parts
-// add up to N.
-struct Cover {
-  int first, count;
-  int first_part, last_part;
-};
-
-Cover CoverOf(int i, int n, int big_n) {
+SideCover CoverOf(int i, int n, int big_n) {
   const long long lo = static_cast<long long>(i) * big_n, hi = lo + big_n;
   const int first = static_cast<int>(lo / n), last = static_cast<int>((hi - 1) / n);
   if (first == last) return {first, 1, big_n, big_n};
@@ -104,7 +93,7 @@ Cover CoverOf(int i, int n, int big_n) {
           static_cast<int>(hi - static_cast<long long>(last) * n)};
 }
 
-int PartOf(const Cover& c, int k, int n) {
+int PartOf(const SideCover& c, int k, int n) {
   if (c.count == 1) return c.first_part;
   if (k == 0) return c.first_part;
   if (k == c.count - 1) return c.last_part;
@@ -120,10 +109,16 @@ int FirstCentredAt(long long s, int n, int big_n) {
   return static_cast<int>(num >= 0 ? (num + den - 1) / den : -((-num) / den));
 }
 
-void Store(const PixelTarget& target, int wx, int wy, std::uint32_t v) {
-  std::uint8_t* dst = target.pixels + static_cast<std::ptrdiff_t>(wy) * target.pitch +
-                      static_cast<std::ptrdiff_t>(wx) * target.bytes_per_pixel;
-  std::memcpy(dst, &v, static_cast<std::size_t>(target.bytes_per_pixel));
+// The sRGB value nearest to light 0 to 65535.
+inline int SrgbOf(int light) {
+  int v = kCoarse[static_cast<std::size_t>(light >> 4)];
+  if (v < 255 && light >= kRise[static_cast<std::size_t>(v + 1)]) ++v;
+  return v;
+}
+
+// The sRGB value of the light `sum` / `parts`, rounded to the nearest 65535th.
+inline std::uint8_t SrgbOfAverage(unsigned long long sum, unsigned long long parts) {
+  return static_cast<std::uint8_t>(SrgbOf(static_cast<int>((sum + parts / 2) / parts)));
 }
 
 bool IsWhole(const ScaledPlacement& at) {
@@ -135,12 +130,7 @@ bool IsWhole(const ScaledPlacement& at) {
 
 const std::array<std::uint16_t, 256> kLinearLight = MakeLinearLight();
 
-int SrgbOfLight(int light) {
-  light = std::clamp(light, 0, 65535);
-  int v = kCoarse[static_cast<std::size_t>(light >> 4)];
-  if (v < 255 && light >= kRise[static_cast<std::size_t>(v + 1)]) ++v;
-  return v;
-}
+int SrgbOfLight(int light) { return SrgbOf(std::clamp(light, 0, 65535)); }
 
 std::uint32_t PackPixel(const PixelFormat& f, Rgb c) {
   return f.fixed | static_cast<std::uint32_t>(c.r >> f.r_loss) << f.r_shift |
@@ -269,6 +259,39 @@ PictureScaler::PictureScaler(std::span<const Rgb> palette, const PixelFormat& fo
   }
 }
 
+const PictureScaler::Row& PictureScaler::RowOf(const std::uint8_t* pixels, int sy, int keep) {
+  for (Row& row : rows_) {
+    if (row.surface_row == sy) return row;
+  }
+  Row& row = rows_[rows_[0].surface_row == keep ? 1 : 0];
+  row.surface_row = sy;
+  const std::uint8_t* src = pixels + static_cast<std::ptrdiff_t>(sy) * kSurfaceWidth;
+  const std::size_t n = columns_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const SideCover& c = columns_[i];
+    std::uint32_t* sum = &row.light[3 * i];
+    // One index all across (most of the picture): its own colour.
+    const std::uint8_t* from = src + c.first;
+    const std::uint8_t index = from[0];
+    if (std::all_of(from + 1, from + c.count, [index](std::uint8_t v) { return v == index; })) {
+      const auto& light = light_[index];
+      for (int ch = 0; ch < 3; ++ch) sum[ch] = std::uint32_t{kSurfaceWidth} * light[ch];
+      row.pixel[i] = lut_[index];
+      continue;
+    }
+    sum[0] = sum[1] = sum[2] = 0;
+    for (int k = 0; k < c.count; ++k) {
+      const auto part = static_cast<std::uint32_t>(PartOf(c, k, width_));
+      const auto& light = light_[from[k]];
+      for (int ch = 0; ch < 3; ++ch) sum[ch] += part * light[ch];
+    }
+    row.pixel[i] = PackPixel(
+        format_, {SrgbOfAverage(sum[0], kSurfaceWidth), SrgbOfAverage(sum[1], kSurfaceWidth),
+                  SrgbOfAverage(sum[2], kSurfaceWidth)});
+  }
+  return row;
+}
+
 PixelRect PictureScaler::ScaleToWindow(const std::uint8_t* pixels, const PixelRect& changed,
                                        const ScaledPlacement& at, const PixelTarget& target) {
   const PixelRect r{std::max(changed.x1, 0), std::max(changed.y1, 0),
@@ -276,41 +299,78 @@ PixelRect PictureScaler::ScaleToWindow(const std::uint8_t* pixels, const PixelRe
                     std::min(changed.y2, kSurfaceHeight - 1)};
   if (r.Empty() || at.width < 1 || at.height < 1) return {};
   if (IsWhole(at)) {
-    row_.resize(static_cast<std::size_t>(kSurfaceWidth) * at.scale);
-    return cubenet::ScaleToWindow(pixels, r, at, lut_, target, row_.data());
+    whole_row_.resize(static_cast<std::size_t>(kSurfaceWidth) * at.scale);
+    return cubenet::ScaleToWindow(pixels, r, at, lut_, target, whole_row_.data());
   }
   const PixelRect t = WindowRectTouching(at, r);
   const PixelRect w{std::max(t.x1, 0), std::max(t.y1, 0), std::min(t.x2, target.width - 1),
                     std::min(t.y2, target.height - 1)};
   if (w.Empty()) return w;
-  constexpr long long kWhole = static_cast<long long>(kSurfaceWidth) * kSurfaceHeight;
+
+  // Each surface row is averaged across once, for the columns written: the
+  // light summed in 640ths (kept whole for the average down) and the window
+  // pixels of a window row that shows that surface row alone. Each window
+  // row then averages the one, two or more surface rows it covers.
+  const auto n = static_cast<std::size_t>(w.x2 - w.x1 + 1);
+  width_ = at.width;
+  columns_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    columns_[i] = CoverOf(w.x1 - at.origin_x + static_cast<int>(i), at.width, kSurfaceWidth);
+  }
+  for (Row& row : rows_) {
+    row.surface_row = -1;
+    row.pixel.resize(n);
+    row.light.resize(3 * n);
+  }
+  const int bpp = target.bytes_per_pixel;
+  constexpr unsigned long long kParts = 1ULL * kSurfaceWidth * kSurfaceHeight;
+  const auto put = [bpp](std::uint8_t* dst, std::size_t i, std::uint32_t v) {
+    std::memcpy(dst + i * static_cast<std::size_t>(bpp), &v, static_cast<std::size_t>(bpp));
+  };
+  const auto blend = [this](const unsigned long long* sum) {
+    return PackPixel(format_, {SrgbOfAverage(sum[0], kParts), SrgbOfAverage(sum[1], kParts),
+                               SrgbOfAverage(sum[2], kParts)});
+  };
   for (int wy = w.y1; wy <= w.y2; ++wy) {
-    const Cover down = CoverOf(wy - at.origin_y, at.height, kSurfaceHeight);
-    for (int wx = w.x1; wx <= w.x2; ++wx) {
-      const Cover across = CoverOf(wx - at.origin_x, at.width, kSurfaceWidth);
-      if (down.count == 1 && across.count == 1) {
-        Store(target, wx, wy, lut_[pixels[down.first * kSurfaceWidth + across.first]]);
-        continue;
+    std::uint8_t* dst = target.pixels + static_cast<std::ptrdiff_t>(wy) * target.pitch +
+                        static_cast<std::ptrdiff_t>(w.x1) * bpp;
+    const SideCover down = CoverOf(wy - at.origin_y, at.height, kSurfaceHeight);
+    if (down.count == 1) {
+      const Row& row = RowOf(pixels, down.first, down.first - 1);
+      if (bpp == 4) {
+        std::memcpy(dst, row.pixel.data(), n * 4);
+      } else {
+        for (std::size_t i = 0; i < n; ++i) put(dst, i, row.pixel[i]);
       }
-      unsigned long long sum[3] = {0, 0, 0};
-      for (int k = 0; k < down.count; ++k) {
-        const long long part_y = PartOf(down, k, at.height);
-        const std::uint8_t* src = pixels + (down.first + k) * kSurfaceWidth + across.first;
-        for (int m = 0; m < across.count; ++m) {
-          const long long part = part_y * PartOf(across, m, at.width);
-          const auto& light = light_[src[m]];
-          for (int ch = 0; ch < 3; ++ch)
-            sum[ch] += static_cast<unsigned long long>(part) * light[ch];
-        }
-      }
-      Rgb c{};
-      std::uint8_t* channels[3] = {&c.r, &c.g, &c.b};
-      for (int ch = 0; ch < 3; ++ch) {
-        *channels[ch] = static_cast<std::uint8_t>(
-            SrgbOfLight(static_cast<int>((sum[ch] + kWhole / 2) / kWhole)));
-      }
-      Store(target, wx, wy, PackPixel(format_, c));
+      continue;
     }
+    if (down.count == 2) {
+      // Where both rows give the same window pixel, so does their average:
+      // the light that rounds to one value is one span of light.
+      const Row& a = RowOf(pixels, down.first, down.first + 1);
+      const Row& b = RowOf(pixels, down.first + 1, down.first);
+      const auto pa = static_cast<unsigned long long>(down.first_part);
+      const auto pb = static_cast<unsigned long long>(down.last_part);
+      for (std::size_t i = 0; i < n; ++i) {
+        if (a.pixel[i] == b.pixel[i]) {
+          put(dst, i, a.pixel[i]);
+          continue;
+        }
+        const unsigned long long sum[3] = {pa * a.light[3 * i] + pb * b.light[3 * i],
+                                           pa * a.light[3 * i + 1] + pb * b.light[3 * i + 1],
+                                           pa * a.light[3 * i + 2] + pb * b.light[3 * i + 2]};
+        put(dst, i, blend(sum));
+      }
+      continue;
+    }
+    // A picture smaller than the surface: three or more rows a window row.
+    sums_.assign(3 * n, 0);
+    for (int k = 0; k < down.count; ++k) {
+      const Row& row = RowOf(pixels, down.first + k, down.first + k - 1);
+      const auto part = static_cast<unsigned long long>(PartOf(down, k, at.height));
+      for (std::size_t i = 0; i < 3 * n; ++i) sums_[i] += part * row.light[i];
+    }
+    for (std::size_t i = 0; i < n; ++i) put(dst, i, blend(&sums_[3 * i]));
   }
   return w;
 }

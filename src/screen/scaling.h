@@ -117,6 +117,17 @@ extern const std::array<std::uint16_t, 256> kLinearLight;
 // The sRGB channel value nearest to `light` / 65535 of full light.
 int SrgbOfLight(int light);
 
+// Which surface pixels window pixel i covers along one side: the picture is
+// `n` window pixels on a side of N surface pixels, so in steps of 1 / (n N)
+// surface pixel, window pixel i is [i N, (i + 1) N) and surface pixel s is
+// [s n, (s + 1) n). Surface pixels first to first + count - 1, each covered
+// for n steps but the first (first_part) and the last (last_part); the parts
+// add up to N.
+struct SideCover {
+  int first, count;
+  int first_part, last_part;
+};
+
 // The picture in a window at any placement, from the surface's palette
 // indices and the palette's colours.
 //
@@ -155,11 +166,26 @@ class PictureScaler {
                           const PixelTarget& target);
 
  private:
+  // A surface row averaged across for the window columns being written.
+  struct Row {
+    int surface_row = -1;
+    std::vector<std::uint32_t> pixel;  // the window pixel of this row alone
+    std::vector<std::uint32_t> light;  // red, green, blue: light x 640
+  };
+  // Surface row `sy` averaged across, from the two kept (keeping row `keep`).
+  const Row& RowOf(const std::uint8_t* pixels, int sy, int keep);
+
   PixelFormat format_;
   PixelLut lut_{};
   // Each index's red, green and blue in light (kLinearLight).
   std::array<std::array<std::uint16_t, 3>, 256> light_{};
-  std::vector<std::uint32_t> row_;
+  std::vector<std::uint32_t> whole_row_;
+  // For a picture between whole scales: its width, what each column
+  // written covers across, two surface rows, and sums of light down.
+  int width_ = 0;
+  std::vector<SideCover> columns_;
+  std::array<Row, 2> rows_;
+  std::vector<unsigned long long> sums_;
 };
 
 }  // namespace cubenet
