@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,126 +44,81 @@ void BM_DrawProblem(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawProblem)->DenseRange(1, kProblemCount)->ArgName("problem");
 
-struct Window {
-  explicit Window(int scale)
-      : pixels(static_cast<std::size_t>(kSurfaceWidth) * scale * kSurfaceHeight * scale),
-        row(static_cast<std::size_t>(kSurfaceWidth) * scale),
-        target{reinterpret_cast<std::uint8_t*>(pixels.data()), kSurfaceWidth * scale,
-               kSurfaceHeight * scale, kSurfaceWidth * scale * 4, 4},
-        at{scale, 0, 0} {
-    for (std::size_t i = 0; i < lut.size(); ++i)
-      lut[i] = 0xFF000000u | (0x10305u * static_cast<std::uint32_t>(i));
-  }
-  std::vector<std::uint32_t> pixels;
-  std::vector<std::uint32_t> row;
-  PixelTarget target;
-  ScaledPlacement at;
-  PixelLut lut{};
-};
-
-// The whole surface, as after the window was exposed or resized.
-void BM_PresentWhole(benchmark::State& state) {
-  ScriptedScreen screen;
-  Program p(screen);
+// Problem 1 in the puzzle's colours.
+void DrawFirstProblem(Program& p) {
   SetColours(p);
   DrawProblem(p, 1);
-  Window w(static_cast<int>(state.range(0)));
-  const PixelRect whole{0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1};
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        ScaleToWindow(screen.surface().Pixels(), whole, w.at, w.lut, w.target, w.row.data()));
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(w.pixels.size() * 4));
 }
-BENCHMARK(BM_PresentWhole)->DenseRange(1, 3)->ArgName("scale");
 
-// The rectangle that one click changes: an edge redrawn in the cut colour.
-void BM_PresentEdge(benchmark::State& state) {
-  ScriptedScreen screen;
+// Problem 1 with edge 7 cut: the rectangle that the click changed.
+PixelRect DrawCut(ScriptedScreen& screen) {
   Program p(screen);
-  SetColours(p);
-  DrawProblem(p, 1);
+  DrawFirstProblem(p);
   screen.surface().TakeDirty();
   p.X = 80;
   p.Y = 80;
   ToggleEdge(p, 7);
   RedrawEdge(p, 7);
-  const PixelRect edge = screen.surface().TakeDirty();
-  Window w(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        ScaleToWindow(screen.surface().Pixels(), edge, w.at, w.lut, w.target, w.row.data()));
-    benchmark::ClobberMemory();
-  }
-  state.counters["window_pixels"] =
-      static_cast<double>(edge.Width() * edge.Height() * state.range(0) * state.range(0));
+  return screen.surface().TakeDirty();
 }
-BENCHMARK(BM_PresentEdge)->DenseRange(1, 3)->ArgName("scale");
 
-// Windows between whole scales: a 4K screen in full screen (the picture 5.4
-// times the surface), a 1366 x 768 laptop's full screen and an upright
-// phone in device pixels.
-struct AnySizeWindow {
-  explicit AnySizeWindow(int size)
-      : window_w(kSizes[static_cast<std::size_t>(size)][0]),
-        window_h(kSizes[static_cast<std::size_t>(size)][1]),
-        pixels(static_cast<std::size_t>(window_w) * static_cast<std::size_t>(window_h)),
-        target{reinterpret_cast<std::uint8_t*>(pixels.data()), window_w, window_h, window_w * 4, 4},
-        at(FitInWindow(window_w, window_h)),
+// Windows at whole scales 1, 2 and 3, and between them: a 4K screen in full
+// screen (the picture 5.4 times the surface), a 1366 x 768 laptop's full
+// screen and an upright phone in device pixels.
+constexpr int kWindows[][2] = {{640, 400},   {1280, 800}, {1920, 1200},
+                               {3840, 2160}, {1366, 768}, {1170, 2532}};
+
+struct Window {
+  explicit Window(int size)
+      : width(kWindows[static_cast<std::size_t>(size)][0]),
+        height(kWindows[static_cast<std::size_t>(size)][1]),
+        pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
+        target{reinterpret_cast<std::uint8_t*>(pixels.data()), width, height, width * 4, 4},
+        at(FitInWindow(width, height)),
         scaler(kPalette, {16, 8, 0, 0, 0, 0, 0xFF000000u}) {}
-  static constexpr int kSizes[][2] = {{3840, 2160}, {1366, 768}, {1170, 2532}};
-  int window_w, window_h;
+  std::string Name() const { return std::to_string(width) + "x" + std::to_string(height); }
+  int width, height;
   std::vector<std::uint32_t> pixels;
   PixelTarget target;
   ScaledPlacement at;
   PictureScaler scaler;
 };
 
-void AnySizeArgs(benchmark::internal::Benchmark* b) {
+void Windows(benchmark::internal::Benchmark* b) {
   b->ArgName("window");
-  for (int i = 0; i < 3; ++i) b->Arg(i);
+  for (std::size_t i = 0; i < std::size(kWindows); ++i) b->Arg(static_cast<int>(i));
 }
 
-// A new problem drawn whole.
-void BM_PresentAnySizeWhole(benchmark::State& state) {
+// The whole surface, as after the window was exposed or resized, or when a
+// new problem is drawn.
+void BM_PresentWhole(benchmark::State& state) {
   ScriptedScreen screen;
   Program p(screen);
-  SetColours(p);
-  DrawProblem(p, 1);
-  AnySizeWindow w(static_cast<int>(state.range(0)));
+  DrawFirstProblem(p);
+  Window w(static_cast<int>(state.range(0)));
   const PixelRect whole{0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1};
   for (auto _ : state) {
     benchmark::DoNotOptimize(
         w.scaler.ScaleToWindow(screen.surface().Pixels(), whole, w.at, w.target));
     benchmark::ClobberMemory();
   }
-  state.SetLabel(std::to_string(w.window_w) + "x" + std::to_string(w.window_h));
+  state.SetLabel(w.Name());
 }
-BENCHMARK(BM_PresentAnySizeWhole)->Apply(AnySizeArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentWhole)->Apply(Windows)->Unit(benchmark::kMillisecond);
 
-// The rectangle that one cut changes.
-void BM_PresentAnySizeEdge(benchmark::State& state) {
+// The rectangle that one click changes: an edge redrawn in the cut colour.
+void BM_PresentEdge(benchmark::State& state) {
   ScriptedScreen screen;
-  Program p(screen);
-  SetColours(p);
-  DrawProblem(p, 1);
-  screen.surface().TakeDirty();
-  p.X = 80;
-  p.Y = 80;
-  ToggleEdge(p, 7);
-  RedrawEdge(p, 7);
-  const PixelRect edge = screen.surface().TakeDirty();
-  AnySizeWindow w(static_cast<int>(state.range(0)));
+  const PixelRect edge = DrawCut(screen);
+  Window w(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     benchmark::DoNotOptimize(
         w.scaler.ScaleToWindow(screen.surface().Pixels(), edge, w.at, w.target));
     benchmark::ClobberMemory();
   }
-  state.SetLabel(std::to_string(w.window_w) + "x" + std::to_string(w.window_h));
+  state.SetLabel(w.Name());
 }
-BENCHMARK(BM_PresentAnySizeEdge)->Apply(AnySizeArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentEdge)->Apply(Windows)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace cubenet

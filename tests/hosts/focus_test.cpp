@@ -329,20 +329,27 @@ TEST(FocusOutline, BoxesPaintTheWindowPixelsOfTheFourRingsAtAnySize) {
     const ScaledPlacement at = FitInWindow(window_w, window_h);
     for (int i = 0; i < kFocusTargets; ++i) {
       const PixelRect r = OutlineBounds(i);
-      std::vector<int> painted(static_cast<std::size_t>(window_w) * window_h, -1);
+      // The window pixels round the outline, a few more on each side: the
+      // surface rectangle's corners placed by hand, rounded outwards.
+      const int x0 = at.origin_x + (r.x1 - 2) * at.width / kSurfaceWidth - 1;
+      const int y0 = at.origin_y + (r.y1 - 2) * at.height / kSurfaceHeight - 1;
+      const int w = (r.Width() + 4) * at.width / kSurfaceWidth + 3;
+      const int h = (r.Height() + 4) * at.height / kSurfaceHeight + 3;
+      std::vector<int> painted(static_cast<std::size_t>(w) * h, -1);
       for (const OutlineBox& b : OutlineBoxes(i, at)) {
         ASSERT_GE(b.w, 0);
         ASSERT_GE(b.h, 0);
         for (int y = b.y; y < b.y + b.h; ++y) {
           for (int x = b.x; x < b.x + b.w; ++x) {
-            int& cell = painted[static_cast<std::size_t>(y) * window_w + x];
+            ASSERT_TRUE(x >= x0 && x < x0 + w && y >= y0 && y < y0 + h) << x << "," << y;
+            int& cell = painted[static_cast<std::size_t>(y - y0) * w + (x - x0)];
             ASSERT_EQ(cell, -1) << "painted twice " << x << "," << y;
             cell = b.colour.g;
           }
         }
       }
-      for (int wy = 0; wy < window_h; ++wy) {
-        for (int wx = 0; wx < window_w; ++wx) {
+      for (int wy = y0; wy < y0 + h; ++wy) {
+        for (int wx = x0; wx < x0 + w; ++wx) {
           const SurfacePoint p = SurfacePointAt(at, wx, wy);
           int want = -1;
           if (p.x >= r.x1 && p.x <= r.x2 && p.y >= r.y1 && p.y <= r.y2) {
@@ -350,7 +357,7 @@ TEST(FocusOutline, BoxesPaintTheWindowPixelsOfTheFourRingsAtAnySize) {
             if (ring == 1 || ring == 2) want = 255;
             if (ring == 0 || ring == 3) want = 0;
           }
-          ASSERT_EQ(painted[static_cast<std::size_t>(wy) * window_w + wx], want)
+          ASSERT_EQ(painted[static_cast<std::size_t>(wy - y0) * w + (wx - x0)], want)
               << window_w << "x" << window_h << " target " << TargetAt(i) << " at " << wx << ","
               << wy;
         }

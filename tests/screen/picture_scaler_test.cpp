@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -57,11 +56,12 @@ using Along = std::vector<std::vector<std::pair<int, int>>>;
 Along CoverAlong(int n, int big_n) {
   Along out(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
-    std::map<int, int> cells;
+    auto& cells = out[static_cast<std::size_t>(i)];
     for (long long c = static_cast<long long>(i) * big_n; c < (i + 1LL) * big_n; ++c) {
-      ++cells[static_cast<int>(c / n)];
+      const int s = static_cast<int>(c / n);
+      if (cells.empty() || cells.back().first != s) cells.push_back({s, 0});
+      ++cells.back().second;
     }
-    out[static_cast<std::size_t>(i)].assign(cells.begin(), cells.end());
   }
   return out;
 }
@@ -222,6 +222,9 @@ const auto kSizes = ::testing::Values(
     SizeCase{390, 844}, SizeCase{639, 399}, SizeCase{320, 200}, SizeCase{97, 61}, SizeCase{3, 2});
 
 class AnySize : public ::testing::TestWithParam<SizeCase> {};
+// The pictures drawn whole and checked pixel by pixel, at fewer sizes: one
+// of each kind.
+class AnySizeDrawn : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(AnySize, FitsThePictureLargestWithItsShapeCentred) {
   const SizeCase c = GetParam();
@@ -238,7 +241,7 @@ TEST_P(AnySize, FitsThePictureLargestWithItsShapeCentred) {
   EXPECT_EQ(at.scale, 0);
 }
 
-TEST_P(AnySize, EachWindowPixelIsTheAverageInLightOfWhatItCovers) {
+TEST_P(AnySizeDrawn, EachWindowPixelIsTheAverageInLightOfWhatItCovers) {
   const SizeCase c = GetParam();
   const ScaledPlacement at = FitInWindow(c.window_w, c.window_h);
   for (const bool speckled : {true, false}) {
@@ -260,49 +263,68 @@ TEST_P(AnySize, EachWindowPixelIsTheAverageInLightOfWhatItCovers) {
   }
 }
 
-// A change to rectangle r, redrawn alone over the window of the picture
+// A change to a rectangle, redrawn alone over the window of the picture
 // before it, must give the window that drawing the changed picture whole
-// gives. `draw` draws r (into the old window).
-int DifferencesFromWholeRedraw(
-    const ScaledPlacement& at, int window_w, int window_h, const PixelRect& r,
-    const std::function<void(PictureScaler&, const std::uint8_t*, Window&)>& draw) {
-  const std::vector<Rgb> palette = Spread();
-  PictureScaler scaler(palette, kXrgb);
-  const std::vector<std::uint8_t> before = Speckled();
-  std::vector<std::uint8_t> after = before;
-  for (int y = r.y1; y <= r.y2; ++y) {
-    for (int x = r.x1; x <= r.x2; ++x) {
-      auto& p = after[static_cast<std::size_t>(y) * kSurfaceWidth + x];
-      p = static_cast<std::uint8_t>(255 - p);
+// gives. The picture is the puzzle's, in colours that all differ, and the
+// change gives every pixel of the rectangle another index.
+class Redraws {
+ public:
+  Redraws(int window_w, int window_h)
+      : at(FitInWindow(window_w, window_h)),
+        palette_(Spread()),
+        scaler_(palette_, kXrgb),
+        before_(Puzzle()),
+        old_(window_w, window_h) {
+    scaler_.ScaleToWindow(before_.data(), kWhole, at, old_.Target());
+  }
+
+  // The window pixels that differ when `draw` draws the change of r into
+  // the old window.
+  using Draw = std::function<void(PictureScaler&, const std::uint8_t*, Window&)>;
+  int Differences(const PixelRect& r, const Draw& draw) {
+    std::vector<std::uint8_t> after = before_;
+    for (int y = r.y1; y <= r.y2; ++y) {
+      for (int x = r.x1; x <= r.x2; ++x) {
+        auto& p = after[static_cast<std::size_t>(y) * kSurfaceWidth + x];
+        p = static_cast<std::uint8_t>(255 - p);
+      }
     }
+    Window updated = old_, whole(old_.width, old_.height);
+    draw(scaler_, after.data(), updated);
+    scaler_.ScaleToWindow(after.data(), kWhole, at, whole.Target());
+    if (updated.pixels == whole.pixels) return 0;
+    int differences = 0;
+    for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
+      differences += updated.pixels[i] != whole.pixels[i];
+    }
+    return differences;
   }
-  Window updated(window_w, window_h), whole(window_w, window_h);
-  scaler.ScaleToWindow(before.data(), kWhole, at, updated.Target());
-  draw(scaler, after.data(), updated);
-  scaler.ScaleToWindow(after.data(), kWhole, at, whole.Target());
-  int differences = 0;
-  for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
-    differences += updated.pixels[i] != whole.pixels[i];
-  }
-  return differences;
-}
+
+  const ScaledPlacement at;
+
+ private:
+  std::vector<Rgb> palette_;
+  PictureScaler scaler_;
+  std::vector<std::uint8_t> before_;
+  Window old_;
+};
 
 // Rectangles that change: one pixel, an edge's worth, the corners and sides
 // of the surface.
 constexpr PixelRect kChanges[] = {{130, 79, 181, 81},   {5, 7, 5, 7},       {0, 0, 3, 2},
                                   {636, 397, 639, 399}, {0, 200, 639, 203}, {317, 0, 322, 399}};
 
-TEST_P(AnySize, DrawingWhatChangedGivesTheWindowOfTheWholeRedrawn) {
+TEST_P(AnySizeDrawn, DrawingWhatChangedGivesTheWindowOfTheWholeRedrawn) {
   const SizeCase c = GetParam();
-  const ScaledPlacement at = FitInWindow(c.window_w, c.window_h);
+  Redraws redraws(c.window_w, c.window_h);
+  const ScaledPlacement& at = redraws.at;
   for (const PixelRect& r : kChanges) {
     PixelRect written{};
-    EXPECT_EQ(
-        DifferencesFromWholeRedraw(at, c.window_w, c.window_h, r,
-                                   [&](PictureScaler& s, const std::uint8_t* pixels, Window& w) {
-                                     written = s.ScaleToWindow(pixels, r, at, w.Target());
-                                   }),
-        0)
+    EXPECT_EQ(redraws.Differences(r,
+                                  [&](PictureScaler& s, const std::uint8_t* pixels, Window& w) {
+                                    written = s.ScaleToWindow(pixels, r, at, w.Target());
+                                  }),
+              0)
         << "change " << r.x1 << "," << r.y1 << " to " << r.x2 << "," << r.y2;
     // What was written is what the change touches.
     const PixelRect t = WindowRectTouching(at, r);
@@ -313,29 +335,49 @@ TEST_P(AnySize, DrawingWhatChangedGivesTheWindowOfTheWholeRedrawn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, AnySize, kSizes, testing::NamedBy(SizeName));
+INSTANTIATE_TEST_SUITE_P(Windows, AnySizeDrawn,
+                         ::testing::Values(SizeCase{1366, 768}, SizeCase{1536, 864},
+                                           SizeCase{3840, 2160}, SizeCase{1170, 2532},
+                                           SizeCase{2532, 1170}, SizeCase{2360, 1640},
+                                           SizeCase{1281, 801}, SizeCase{1279, 799},
+                                           SizeCase{639, 399}, SizeCase{390, 844},
+                                           SizeCase{320, 200}, SizeCase{97, 61}, SizeCase{3, 2}),
+                         testing::NamedBy(SizeName));
 
 // The check above finds a redraw that leaves out the window pixels on the
 // changed rectangle's border, which blend it with its neighbours: here the
-// rectangle is redrawn, and then the pixels that only partly show it are put
-// back as they were.
+// rectangle is redrawn, and then each window pixel that covers some of it
+// and some of what lies round it is put back as it was.
 TEST(AnySizeRedraw, ACheckThatFindsABorderLeftOut) {
-  const ScaledPlacement at = FitInWindow(1366, 768);
+  Redraws redraws(1366, 768);
+  const ScaledPlacement& at = redraws.at;
+  const Along across = CoverAlong(at.width, kSurfaceWidth);
+  const Along down = CoverAlong(at.height, kSurfaceHeight);
   const PixelRect r{130, 79, 181, 81};
-  const int differences = DifferencesFromWholeRedraw(
-      at, 1366, 768, r, [&](PictureScaler& s, const std::uint8_t* pixels, Window& w) {
+  // How much of r a window pixel covers along a side: none, some, all.
+  const auto share = [](const std::vector<std::pair<int, int>>& cover, int lo, int hi) {
+    int in = 0;
+    for (const auto& [s, cells] : cover) in += s >= lo && s <= hi;
+    return in == 0 ? 0 : in == static_cast<int>(cover.size()) ? 2 : 1;
+  };
+  int straddling = 0;
+  const int differences =
+      redraws.Differences(r, [&](PictureScaler& s, const std::uint8_t* pixels, Window& w) {
         const Window old = w;
         s.ScaleToWindow(pixels, r, at, w.Target());
-        const PixelRect inside = WindowRectOf(at, {r.x1 + 1, r.y1 + 1, r.x2 - 1, r.y2 - 1});
-        for (int y = 0; y < w.height; ++y) {
-          for (int x = 0; x < w.width; ++x) {
-            const bool deep = x >= inside.x1 && x <= inside.x2 && y >= inside.y1 && y <= inside.y2;
-            if (deep) continue;
-            const std::size_t at_byte = static_cast<std::size_t>(y) * w.pitch + x * 4u;
-            std::memcpy(&w.pixels[at_byte], &old.pixels[at_byte], 4);
+        for (int j = 0; j < at.height; ++j) {
+          for (int i = 0; i < at.width; ++i) {
+            const int x = share(across[static_cast<std::size_t>(i)], r.x1, r.x2);
+            const int y = share(down[static_cast<std::size_t>(j)], r.y1, r.y2);
+            if (x == 0 || y == 0 || (x == 2 && y == 2)) continue;
+            ++straddling;
+            const std::size_t byte = static_cast<std::size_t>(at.origin_y + j) * w.pitch +
+                                     static_cast<std::size_t>(at.origin_x + i) * 4;
+            std::memcpy(&w.pixels[byte], &old.pixels[byte], 4);
           }
         }
       });
+  EXPECT_GT(straddling, 0);
   EXPECT_GT(differences, 0);
 }
 
@@ -528,6 +570,8 @@ TEST_P(AnySize, TheWindowPixelUnderASurfacePixelsCentreLeadsBackToIt) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, AnySize, kSizes, testing::NamedBy(SizeName));
 
 }  // namespace
 }  // namespace cubenet
