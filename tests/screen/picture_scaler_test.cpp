@@ -49,6 +49,18 @@ TEST(Light, TurnsEveryLightIntoTheNearestSrgbValue) {
   EXPECT_EQ(wrong, 0);
 }
 
+// The sRGB value nearest to `light`, from the light at each halfway point
+// between two values (a search, cheaper than the power for every pixel).
+int NearestSrgb(double light) {
+  static const std::vector<double> halfway = [] {
+    std::vector<double> h;
+    for (int v = 1; v < 256; ++v) h.push_back(Light((v - 0.5) / 255));
+    return h;
+  }();
+  return static_cast<int>(std::upper_bound(halfway.begin(), halfway.end(), light) -
+                          halfway.begin());
+}
+
 // What each window pixel along one side covers: (surface pixel, cells)
 // pairs, cells out of N, counted on the fine grid.
 using Along = std::vector<std::vector<std::pair<int, int>>>;
@@ -185,7 +197,7 @@ Compared CompareWithFineGrid(const Window& w, const ScaledPlacement& at,
       const int shifts[3] = {16, 8, 0};
       for (int ch = 0; ch < 3; ++ch) {
         const double average = sum[ch] / (static_cast<double>(kSurfaceWidth) * kSurfaceHeight);
-        const int want = static_cast<int>(std::lround(255 * Srgb(average)));
+        const int want = NearestSrgb(average);
         const int have = static_cast<int>((got >> shifts[ch]) & 0xFF);
         exact = exact && have == want;
         near = near && std::abs(have - want) <= 1;
