@@ -5,16 +5,20 @@
 namespace cubenet {
 
 const char kUsage[] =
-    "Usage: cubenet [--explore]\n"
+    "Usage: cubenet [--explore] [--whole-scale]\n"
     "       cubenet --help | --version\n"
     "A puzzle on the nets of a cube, for learners of solid geometry: cut the\n"
     "cube's edges so that it unfolds into the net shown. Without an option it\n"
     "opens its window and the puzzle starts.\n"
     "\n"
-    "  --explore  the explorer instead: cut any edges, click OK and watch the\n"
-    "             cube unfold into what those cuts make\n"
-    "  --help     print this help and exit\n"
-    "  --version  print the version and exit\n";
+    "  --explore      the explorer instead: cut any edges, click OK and watch\n"
+    "                 the cube unfold into what those cuts make\n"
+    "  --whole-scale  draw the picture at whole multiples of its size only,\n"
+    "                 each of its pixels a square block, with a wider black\n"
+    "                 margin where the window is not a whole multiple of\n"
+    "                 640 x 400\n"
+    "  --help         print this help and exit\n"
+    "  --version      print the version and exit\n";
 
 const char kTryHelp[] = "Try 'cubenet --help' for more information.";
 
@@ -28,6 +32,7 @@ struct RunOption {
 
 constexpr RunOption kRunOptions[] = {
     {"--explore", [](CommandLine& c) { c.mode = Mode::kExplorer; }},
+    {"--whole-scale", [](CommandLine& c) { c.whole_scales = true; }},
 };
 
 CommandLine UsageError(std::string error) {

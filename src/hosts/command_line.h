@@ -15,6 +15,8 @@ struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kUsageError };
   Action action = Action::kRun;
   Mode mode = Mode::kPuzzle;
+  // --whole-scale: the picture at whole multiples of its size only.
+  bool whole_scales = false;
   // For kUsageError, what was wrong: "unrecognized option '--x'".
   std::string error;
 };

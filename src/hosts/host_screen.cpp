@@ -35,7 +35,7 @@ void HostScreen::OnKey(FocusKey key, bool repeat) {
 void HostScreen::OnWindowSize(int width, int height) {
   window_w_ = width;
   window_h_ = height;
-  placement_ = PlaceInWindow(width, height);
+  placement_ = whole_scales_ ? PlaceInWindow(width, height) : FitInWindow(width, height);
   whole_stale_ = true;
 }
 

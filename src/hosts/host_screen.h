@@ -100,7 +100,12 @@ class HostScreen : public Screen {
   // A key that the host maps to the keyboard focus.
   void OnKey(FocusKey key, bool repeat);
   // The window's inside, in window pixels, at the start and on every change.
+  // The picture takes the largest size that fits it (FitInWindow), or with
+  // KeepWholeScales the largest whole multiple (PlaceInWindow).
   void OnWindowSize(int width, int height);
+  // Whole multiples only, for a learner who prefers square blocks at every
+  // size (`--whole-scale`, `?scale=whole`); before the first OnWindowSize.
+  void KeepWholeScales() { whole_scales_ = true; }
   // The window must be presented whole again (it was covered, say).
   void OnExposed() { whole_stale_ = true; }
   // The window was asked to close: the program ends at this pass.
@@ -145,6 +150,7 @@ class HostScreen : public Screen {
   bool pausing_ = false;
   bool whole_stale_ = true;
   bool first_wait_done_ = false;
+  bool whole_scales_ = false;
   std::int64_t last_present_ms_ = 0;
   // The focus, the clicks its keys queue, and where the outline was.
   KeyboardInput keys_;

@@ -25,7 +25,10 @@ class FakeHost final : public HostScreen {
  public:
   using Event = std::function<void(FakeHost&)>;
 
-  explicit FakeHost(Presenting presenting = Presenting::kEveryFrame) : HostScreen(presenting) {
+  static constexpr bool kWholeScales = true;
+  explicit FakeHost(Presenting presenting = Presenting::kEveryFrame, bool whole_scales = false)
+      : HostScreen(presenting) {
+    if (whole_scales) KeepWholeScales();
     OnWindowSize(kSurfaceWidth, kSurfaceHeight);
   }
 
@@ -139,13 +142,29 @@ TEST(HostEvents, OnePassTakesEventsUpToTheFirstButtonEventAndNoFurther) {
 }
 
 TEST(HostEvents, PointerPositionsAreMappedThroughThePlacement) {
-  FakeHost h;
+  FakeHost h(FakeHost::Presenting::kEveryFrame, FakeHost::kWholeScales);
   h.Pending(FakeHost::Size(2 * kSurfaceWidth + 11, 2 * kSurfaceHeight + 20));
   h.Pending(FakeHost::Move(5 + 2 * 37 + 1, 10 + 2 * 99));
   h.ServiceEvents();
   EXPECT_EQ(h.PointerX(), 37);
   EXPECT_EQ(h.PointerY(), 99);
   h.Pending(FakeHost::Move(4, 10));  // in the margin
+  h.ServiceEvents();
+  EXPECT_EQ(h.PointerX(), -1);
+  EXPECT_EQ(h.PointerY(), -1);
+}
+
+TEST(HostEvents, PointerPositionsAreMappedThroughAPlacementBetweenWholeScales) {
+  FakeHost h;
+  // 1291 x 820: the picture 1291 x 807 (1291 x 5/8 = 806.9) from (0, 6).
+  h.Pending(FakeHost::Size(2 * kSurfaceWidth + 11, 2 * kSurfaceHeight + 20));
+  // Window column 75 is centred at 75.5 x 640 / 1291 = 37.4 surface pixels,
+  // row 206 at (200.5) x 400 / 807 = 99.4.
+  h.Pending(FakeHost::Move(75, 206));
+  h.ServiceEvents();
+  EXPECT_EQ(h.PointerX(), 37);
+  EXPECT_EQ(h.PointerY(), 99);
+  h.Pending(FakeHost::Move(100, 5));  // in the margin
   h.ServiceEvents();
   EXPECT_EQ(h.PointerX(), -1);
   EXPECT_EQ(h.PointerY(), -1);
@@ -351,9 +370,12 @@ TEST(HostPresent, ANewSizeOrAFailedFramePresentsTheWholeWindowNext) {
   h.ServiceEventsWhileWaiting();
   ASSERT_EQ(h.frames().size(), 2u);
   EXPECT_TRUE(h.frames()[1].whole);
-  EXPECT_EQ(h.frames()[1].at.scale, 2);
-  EXPECT_EQ(h.frames()[1].at.origin_x, 10);
-  EXPECT_EQ(h.frames()[1].at.origin_y, 50);
+  // As wide as the window, 1300 x 5/8 = 812.5 high, centred.
+  EXPECT_EQ(h.frames()[1].at.scale, 0);
+  EXPECT_EQ(h.frames()[1].at.origin_x, 0);
+  EXPECT_EQ(h.frames()[1].at.origin_y, 43);
+  EXPECT_EQ(h.frames()[1].at.width, 1300);
+  EXPECT_EQ(h.frames()[1].at.height, 813);
   h.FailPresents(true);
   h.FillBox(0, 0, 1, 1, 3);
   h.PresentNow();
@@ -362,6 +384,24 @@ TEST(HostPresent, ANewSizeOrAFailedFramePresentsTheWholeWindowNext) {
   h.PresentNow();
   ASSERT_EQ(h.frames().size(), 3u);
   EXPECT_TRUE(h.frames()[2].whole);
+}
+
+TEST(HostPresent, WholeScalesOnlyPlaceThePictureAtTheLargestWholeMultiple) {
+  FakeHost h(FakeHost::Presenting::kEveryFrame, FakeHost::kWholeScales);
+  h.Pending(FakeHost::Size(1300, 900));
+  h.ServiceEventsWhileWaiting();
+  ASSERT_FALSE(h.frames().empty());
+  const ScaledPlacement& at = h.frames().back().at;
+  EXPECT_EQ(at.scale, 2);
+  EXPECT_EQ(at.origin_x, 10);
+  EXPECT_EQ(at.origin_y, 50);
+  EXPECT_EQ(at.width, 1280);
+  EXPECT_EQ(at.height, 800);
+  // A pointer maps through it: window pixel (10 + 2 x 175, 50 + 2 x 220).
+  h.Pending(FakeHost::Move(360, 490));
+  h.ServiceEvents();
+  EXPECT_EQ(h.PointerX(), 175);
+  EXPECT_EQ(h.PointerY(), 220);
 }
 
 TEST(HostPresent, TheFocusOutlineGoesOverThePictureAndItsOldPlaceIsPresentedAgain) {

@@ -1,8 +1,5 @@
-// The picture at any size. The expected window pixels are worked out here
-// on their own: each window pixel is laid over the surface on a fine grid
-// (n x N cells per side, so that both grids fall on its lines), the cells
-// that each surface pixel shares with it are counted, and the colours are
-// averaged in light with the sRGB formulas in floating point.
+// The picture at any size, against the expected window pixels that
+// support/fine_grid.h works out on its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,18 +13,21 @@
 #include "cube/cube.h"
 #include "screen/palette.h"
 #include "screen/scaling.h"
+#include "support/fine_grid.h"
 #include "support/names.h"
 #include "support/play.h"
 
 namespace cubenet {
 namespace {
 
+using testing::Along;
+using testing::CoverAlong;
+using testing::FineGridPicture;
 using testing::NameOf;
+using testing::UnderCentre;
 
-double Light(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
-double Srgb(double light) {
-  return light <= 0.0031308 ? 12.92 * light : 1.055 * std::pow(light, 1 / 2.4) - 0.055;
-}
+double Light(double v) { return testing::LightOfSrgb(v); }
+double Srgb(double light) { return testing::SrgbOfLightValue(light); }
 
 TEST(Light, EachSrgbValueHasItsLightAndComesBackFromIt) {
   for (int v = 0; v < 256; ++v) {
@@ -47,35 +47,6 @@ TEST(Light, TurnsEveryLightIntoTheNearestSrgbValue) {
     }
   }
   EXPECT_EQ(wrong, 0);
-}
-
-// The sRGB value nearest to `light`, from the light at each halfway point
-// between two values (a search, cheaper than the power for every pixel).
-int NearestSrgb(double light) {
-  static const std::vector<double> halfway = [] {
-    std::vector<double> h;
-    for (int v = 1; v < 256; ++v) h.push_back(Light((v - 0.5) / 255));
-    return h;
-  }();
-  return static_cast<int>(std::upper_bound(halfway.begin(), halfway.end(), light) -
-                          halfway.begin());
-}
-
-// What each window pixel along one side covers: (surface pixel, cells)
-// pairs, cells out of N, counted on the fine grid.
-using Along = std::vector<std::vector<std::pair<int, int>>>;
-
-Along CoverAlong(int n, int big_n) {
-  Along out(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    auto& cells = out[static_cast<std::size_t>(i)];
-    for (long long c = static_cast<long long>(i) * big_n; c < (i + 1LL) * big_n; ++c) {
-      const int s = static_cast<int>(c / n);
-      if (cells.empty() || cells.back().first != s) cells.push_back({s, 0});
-      ++cells.back().second;
-    }
-  }
-  return out;
 }
 
 // A window of 32-bit pixels filled with a value no colour has, rows padded
@@ -156,11 +127,7 @@ struct Compared {
 Compared CompareWithFineGrid(const Window& w, const ScaledPlacement& at,
                              const std::vector<std::uint8_t>& surface,
                              const std::vector<Rgb>& palette, const PictureScaler& scaler) {
-  const Along across = CoverAlong(at.width, kSurfaceWidth);
-  const Along down = CoverAlong(at.height, kSurfaceHeight);
-  std::vector<std::array<double, 3>> light;
-  for (const Rgb& c : palette)
-    light.push_back({Light(c.r / 255.0), Light(c.g / 255.0), Light(c.b / 255.0)});
+  const FineGridPicture picture(at.width, at.height, palette);
   Compared out;
   for (int wy = 0; wy < w.height; ++wy) {
     for (int wx = 0; wx < w.width; ++wx) {
@@ -171,36 +138,23 @@ Compared CompareWithFineGrid(const Window& w, const ScaledPlacement& at,
         }
         continue;
       }
-      double sum[3] = {0, 0, 0};
-      int first_index = -1;
-      bool one_index = true;
-      for (const auto& [sy, cy] : down[static_cast<std::size_t>(j)]) {
-        for (const auto& [sx, cx] : across[static_cast<std::size_t>(i)]) {
-          const int index = surface[static_cast<std::size_t>(sy) * kSurfaceWidth + sx];
-          if (first_index < 0) first_index = index;
-          one_index = one_index && index == first_index;
-          for (int ch = 0; ch < 3; ++ch) {
-            sum[ch] += static_cast<double>(cx) * cy * light[static_cast<std::size_t>(index)][ch];
-          }
-        }
-      }
+      const FineGridPicture::Pixel want = picture.At(surface.data(), i, j);
       const std::uint32_t got = w.At(wx, wy);
-      if (one_index) {
-        if (got != scaler.lut()[static_cast<std::size_t>(first_index)] && ++out.wrong <= 5) {
-          ADD_FAILURE() << "window pixel " << wx << "," << wy << " shows only index " << first_index
+      if (want.one_index) {
+        if (got != scaler.lut()[static_cast<std::size_t>(want.index)] && ++out.wrong <= 5) {
+          ADD_FAILURE() << "window pixel " << wx << "," << wy << " shows only index " << want.index
                         << " but is " << std::hex << got;
         }
         continue;
       }
       ++out.blended;
+      const int have[3] = {static_cast<int>((got >> 16) & 0xFF),
+                           static_cast<int>((got >> 8) & 0xFF), static_cast<int>(got & 0xFF)};
+      const int expected[3] = {want.colour.r, want.colour.g, want.colour.b};
       bool exact = true, near = (got >> 24) == 0xFF;
-      const int shifts[3] = {16, 8, 0};
       for (int ch = 0; ch < 3; ++ch) {
-        const double average = sum[ch] / (static_cast<double>(kSurfaceWidth) * kSurfaceHeight);
-        const int want = NearestSrgb(average);
-        const int have = static_cast<int>((got >> shifts[ch]) & 0xFF);
-        exact = exact && have == want;
-        near = near && std::abs(have - want) <= 1;
+        exact = exact && have[ch] == expected[ch];
+        near = near && std::abs(have[ch] - expected[ch]) <= 1;
       }
       out.blended_exact += exact;
       if (!near && ++out.wrong <= 5) {
@@ -484,13 +438,6 @@ TEST(AnySizeClipping, APictureOverTheWindowsEdgeIsCutThere) {
       }
     }
   }
-}
-
-// The surface pixel under a window pixel, from the fine grid: the one that
-// covers the window pixel's centre cell (N is even, so the centre is a cell
-// boundary; the cell right of it or below it).
-int UnderCentre(int i, int n, int big_n) {
-  return static_cast<int>((static_cast<long long>(i) * big_n + big_n / 2) / n);
 }
 
 TEST_P(AnySize, APointerLandsOnTheSurfacePixelUnderItsCentre) {

@@ -23,5 +23,6 @@ int main(int argc, char** argv) {
     case cubenet::CommandLine::Action::kRun:
       break;
   }
-  return cubenet::RunProgram([] { return std::make_unique<cubenet::SdlScreen>(); }, c.mode);
+  return cubenet::RunProgram([&c] { return std::make_unique<cubenet::SdlScreen>(c.whole_scales); },
+                             c.mode);
 }

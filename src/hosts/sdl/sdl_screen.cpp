@@ -139,7 +139,8 @@ void Stamp(const char* what, long long value) {
 
 }  // namespace
 
-SdlScreen::SdlScreen() : waited_(std::make_unique<SDL_Event>()) {
+SdlScreen::SdlScreen(bool whole_scales) : waited_(std::make_unique<SDL_Event>()) {
+  if (whole_scales) KeepWholeScales();
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   LetLateWakeUpsPass();  // before SDL takes note of the X error handler
@@ -274,23 +275,20 @@ void SdlScreen::TakeEvent(const SDL_Event& e) {
 bool SdlScreen::PresentFrame(const Frame& frame) {
   SDL_Surface* ws = SDL_GetWindowSurface(window_);
   if (ws == nullptr) return false;
-  if (ws->format->format != lut_format_) {
-    lut_format_ = ws->format->format;
-    lut_.fill(SDL_MapRGB(ws->format, 0, 0, 0));
-    for (std::size_t i = 0; i < kPalette.size(); ++i) {
-      lut_[i] = SDL_MapRGB(ws->format, kPalette[i].r, kPalette[i].g, kPalette[i].b);
-    }
+  if (!scaler_ || ws->format->format != scaler_format_) {
+    const SDL_PixelFormat& f = *ws->format;
+    scaler_format_ = f.format;
+    scaler_.emplace(kPalette,
+                    PixelFormat{f.Rshift, f.Gshift, f.Bshift, f.Rloss, f.Gloss, f.Bloss, f.Amask});
   }
   const bool whole = frame.whole;
   const PixelRect r =
       whole ? PixelRect{0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1} : frame.changed;
   if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return false;
-  if (whole) SDL_FillRect(ws, nullptr, lut_[0]);
+  if (whole) SDL_FillRect(ws, nullptr, scaler_->lut()[0]);
   const PixelTarget target{static_cast<std::uint8_t*>(ws->pixels), ws->w, ws->h, ws->pitch,
                            ws->format->BytesPerPixel};
-  const std::size_t row = static_cast<std::size_t>(kSurfaceWidth * frame.at.scale);
-  if (row_.size() < row) row_.assign(row, 0);
-  const PixelRect w = ScaleToWindow(surface().Pixels(), r, frame.at, lut_, target, row_.data());
+  const PixelRect w = scaler_->ScaleToWindow(surface().Pixels(), r, frame.at, target);
   if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
   const PixelRect o = DrawOverlay(ws, frame.overlay);
   if (whole) {

@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <vector>
 
 #include "hosts/host_screen.h"
 #include "screen/scaling.h"
@@ -17,15 +16,16 @@ union SDL_Event;
 
 namespace cubenet {
 
-// The window host: one SDL window that shows the surface scaled by a whole
-// factor, presented through the window framebuffer without a GPU context.
+// The window host: one SDL window that shows the surface at the largest size
+// that fits it (or the largest whole multiple), presented through the window
+// framebuffer without a GPU context.
 // The rules of events and presenting are HostScreen's; here are SDL's
 // events, keys and framebuffer.
 class SdlScreen final : public HostScreen {
  public:
   // Opens the window; throws std::runtime_error with SDL's reason when it
-  // cannot.
-  SdlScreen();
+  // cannot. With `whole_scales`, the picture takes whole multiples only.
+  explicit SdlScreen(bool whole_scales = false);
   ~SdlScreen() override;
 
  private:
@@ -53,9 +53,9 @@ class SdlScreen final : public HostScreen {
   // The event that a wait took from SDL's queue, to be taken in next.
   std::unique_ptr<SDL_Event> waited_;
   bool has_waited_ = false;
-  std::uint32_t lut_format_ = 0;
-  PixelLut lut_{};
-  std::vector<std::uint32_t> row_;
+  // The picture in the window framebuffer's pixel format.
+  std::uint32_t scaler_format_ = 0;
+  std::optional<PictureScaler> scaler_;
   // Where the window was before ToggleOwnFullScreen covered the screen.
   struct WindowPlace {
     int x, y, w, h;
