@@ -130,6 +130,11 @@ class Reference:
         return run_tool([self.path, *args], timeout=6 * WAIT, check=True,
                         stdout=subprocess.PIPE).stdout
 
+    def run_input(self, data, *args):
+        """A run with `data` on its standard input."""
+        return run_tool([self.path, *args], timeout=6 * WAIT, check=True, input=data,
+                        stdout=subprocess.PIPE).stdout
+
     def play(self, order, steps):
         """(frames, stop): frames as (kind, indices), stop "waiting" or "ended"."""
         return self._frames(self._run("play", ",".join(map(str, order)), *steps))
@@ -163,10 +168,76 @@ def region(indices, box):
     return b"".join(indices[y * WIDTH + x1:y * WIDTH + x2 + 1] for y in range(y1, y2 + 1))
 
 
-class Shot:
-    """One xwd dump of the window (TrueColor, 32 bits per pixel)."""
+class Placement:
+    """Where the surface lies in a window of w x h pixels. At any size (the
+    program's default): the largest picture that fits with the surface's
+    shape, as wide as the window and 5/8 of that high or as high and 8/5 of
+    that wide, rounded to the nearest pixel, centred; where that is a whole
+    multiple, or with `whole` (--whole-scale) always, the largest whole
+    multiple, centred. `scale` is the multiple, 0 between them; the picture
+    is `pw` x `ph` window pixels from (ox, oy)."""
 
-    def __init__(self, data):
+    def __init__(self, w, h, whole=False):
+        pw = ph = None
+        if not whole:
+            if w * HEIGHT <= h * WIDTH:
+                pw, ph = w, (2 * w * HEIGHT + WIDTH) // (2 * WIDTH)
+            else:
+                pw, ph = (2 * h * WIDTH + HEIGHT) // (2 * HEIGHT), h
+            pw, ph = max(pw, 1), max(ph, 1)
+        if pw is None or (pw % WIDTH == 0 and ph == pw // WIDTH * HEIGHT):
+            s = max(1, min(w // WIDTH, h // HEIGHT))
+            pw, ph = WIDTH * s, HEIGHT * s
+        self.scale = pw // WIDTH if pw % WIDTH == 0 and ph == pw // WIDTH * HEIGHT else 0
+        self.ox, self.oy = (w - pw) // 2, (h - ph) // 2
+        self.pw, self.ph = pw, ph
+
+    def __eq__(self, other):
+        return (self.scale, self.ox, self.oy, self.pw, self.ph) == (
+            other.scale, other.ox, other.oy, other.pw, other.ph)
+
+    def __str__(self):
+        what = "scale %d" % self.scale if self.scale else "%dx%d" % (self.pw, self.ph)
+        return "%s at %d,%d" % (what, self.ox, self.oy)
+
+    def surface_at(self, wx, wy):
+        """The surface pixel under the centre of window pixel (wx, wy), None
+        off the picture."""
+        i, j = wx - self.ox, wy - self.oy
+        if not (0 <= i < self.pw and 0 <= j < self.ph):
+            return None
+        return (2 * i + 1) * WIDTH // (2 * self.pw), (2 * j + 1) * HEIGHT // (2 * self.ph)
+
+    @staticmethod
+    def _span(s, n, big_n):
+        """The window pixels (from the picture's side) whose centres lie in
+        surface pixel s: the first, and one past the last."""
+        def first(t):
+            return max(0, -(-(2 * t * n - big_n) // (2 * big_n)))
+        return first(s), first(s + 1)
+
+    def window_at(self, point, sub=None):
+        """A window pixel that shows surface pixel `point`: by default the
+        one under its centre; `sub` = (a, b) the a-th across and b-th down of
+        those whose centres lie in it (at a whole scale, of its block), the
+        last ones for -1."""
+        out = []
+        subs = (None, None) if sub is None else sub
+        for s, n, big_n, o, k in ((point[0], self.pw, WIDTH, self.ox, subs[0]),
+                                  (point[1], self.ph, HEIGHT, self.oy, subs[1])):
+            if k is None:
+                out.append(o + (2 * s + 1) * n // (2 * big_n))
+            else:
+                first, end = self._span(s, n, big_n)
+                out.append(o + (end - 1 if k < 0 else min(first + k, end - 1)))
+        return tuple(out)
+
+
+class Shot:
+    """One xwd dump of the window (TrueColor, 32 bits per pixel); `whole`
+    when the program keeps whole scales (--whole-scale)."""
+
+    def __init__(self, data, whole=False):
         f = struct.unpack(">25I", data[:100])
         header_size, fmt, self.width, self.height = f[0], f[2], f[4], f[5]
         byte_order, bits, self.bpl = f[7], f[11], f[12]
@@ -183,11 +254,14 @@ class Shot:
         self.pixels = data[offset:offset + self.bpl * self.height]
         if len(self.pixels) != self.bpl * self.height:
             raise Failure("short xwd dump")
+        self.place = Placement(self.width, self.height, whole)
 
     def layout(self):
-        """Scale and origin of the surface: the largest whole factor, centred."""
-        s = max(1, min(self.width // WIDTH, self.height // HEIGHT))
-        return s, (self.width - WIDTH * s) // 2, (self.height - HEIGHT * s) // 2
+        """Scale and origin of the surface: the scale 0 between whole ones."""
+        return self.place.scale, self.place.ox, self.place.oy
+
+    def rgb_at(self, wx, wy):
+        return tuple(self.pixels[wy * self.bpl + wx * 4 + self.pos[c]] for c in range(3))
 
     def channel_row(self, wy, c, x1=0, count=None, step=1):
         count = self.width - x1 if count is None else count
@@ -204,21 +278,61 @@ class Shot:
 
     def indices(self, palette):
         """The surface as palette indices, read at the top-left pixel of each
-        scaled block; 255 where the colour is none of the palette's."""
+        scaled block (between whole scales, at the window pixel under each
+        surface pixel's centre); 255 where the colour is none of the
+        palette's."""
         s, ox, oy = self.layout()
         lookup = {}
         for i, rgb in enumerate(palette):
             lookup.setdefault(rgb, i)
         out = bytearray()
+        if s == 0:
+            xs = [self.place.window_at((x, 0))[0] for x in range(WIDTH)]
+            for y in range(HEIGHT):
+                wy = self.place.window_at((0, y))[1]
+                out += bytes(lookup.get(self.rgb_at(wx, wy), 255) for wx in xs)
+            return bytes(out)
         for y in range(HEIGHT):
             r, g, b = (self.channel_row(oy + y * s, c, ox, WIDTH, s) for c in range(3))
             out += bytes(lookup.get(rgb, 255) for rgb in zip(r, g, b))
         return bytes(out)
 
-    def matches(self, expected, palette):
+    def nearest(self, point, palette):
+        """The palette index nearest in colour to the window pixel under the
+        centre of surface pixel `point` (between whole scales it may take in
+        a little of its neighbours)."""
+        rgb = self.rgb_at(*self.place.window_at(point))
+        return min(range(len(palette)),
+                   key=lambda i: sum((a - b) ** 2 for a, b in zip(palette[i], rgb)))
+
+    def compare(self, reference, expected, overlay=None, region=None, image=None):
+        """The reference renderer's check of this dump against the picture of
+        `expected` between whole scales (see cubenet_e2e_render compare):
+        None when it matches, else what differs."""
+        p = self.place
+        args = ["compare", "window=%dx%d" % (self.width, self.height), "bpl=%d" % self.bpl,
+                "rgb=%d,%d,%d" % tuple(self.pos), "picture=%d,%d,%d,%d" % (p.ox, p.oy, p.pw, p.ph),
+                "overlay=" + "/".join("%d,%d,%d" % c for c in OUTLINE_RGB)]
+        if region is not None:
+            args.append("region=%d,%d,%d,%d" % region)
+        if image is not None:
+            args.append("image=%s" % image)
+        out = reference.run_input(bytes(expected) + bytes(overlay or bytes(FRAME)) + self.pixels,
+                                  *args).decode().split()
+        if out[0] == "match":
+            return None
+        n, x, y = map(int, out[1:4])
+        return "%d window pixels differ, first at (%d,%d): %s, not %s" % (
+            n, x, y, tuple(map(int, out[4:7])), tuple(map(int, out[7:10])))
+
+    def matches(self, expected, palette, reference=None, overlay=None):
         """True when every window pixel is the colour of its surface pixel in
-        `expected`, all s x s of each block, and the margins are background."""
+        `expected`, all s x s of each block, and the margins are background.
+        Between whole scales the reference renderer checks the picture of
+        `expected` with `overlay` over it."""
         s, ox, oy = self.layout()
+        if s == 0:
+            return self.compare(reference, expected, overlay) is None
         tables = [bytes(palette[i][c] if i < len(palette) else 0 for i in range(256))
                   for c in range(3)]
         blank = [bytes([palette[0][c]]) * self.width for c in range(3)]
@@ -249,6 +363,14 @@ def colours_of(indices, palette):
     """A surface of palette indices as Shot.channels() reads it."""
     return tuple(indices.translate(bytes(palette[i][c] if i < len(palette) else 0
                                          for i in range(256))) for c in range(3))
+
+
+def read_ppm(path):
+    """The rows of (r, g, b) of a binary PPM."""
+    _magic, size, _depth, pixels = pathlib.Path(path).read_bytes().split(b"\n", 3)
+    w, h = map(int, size.split())
+    return [[tuple(pixels[(y * w + x) * 3:(y * w + x) * 3 + 3]) for x in range(w)]
+            for y in range(h)]
 
 
 def rgb_rows(indices, palette):
@@ -530,8 +652,10 @@ class Session:
     """Xvfb with the real program in it, and the reference's view of the
     same input: the problems seen so far and the script of clicks."""
 
-    def __init__(self, t, screen="1024x768", asan_options="", wm=False, env=None, args=()):
+    def __init__(self, t, screen="1024x768", asan_options="", wm=False, env=None, args=(),
+                 whole_scale=False):
         self.t, self.ref = t, t.ref
+        self.whole_scale = whole_scale
         self.order, self.steps = [], []
         self.explorer = "--explore" in args
         self.last = None
@@ -556,9 +680,9 @@ class Session:
             self.stderr = tempfile.TemporaryFile()
             if wm:
                 self.wm = start_window_manager(self.env)
-            self.app = subprocess.Popen([t.binary, *args], env=self.env,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=self.stderr)
+            command = [t.binary, *args] + (["--whole-scale"] if whole_scale else [])
+            self.app = subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=self.stderr)
             self.window = self._find_window()
 
         self.start_with_retries(start_once, "cubenet")
@@ -684,17 +808,22 @@ class Session:
                         stderr=subprocess.PIPE)
         if dump.returncode != 0:
             raise Failure("xwd failed: " + dump.stderr.decode(errors="replace"))
-        return Shot(dump.stdout)
+        return Shot(dump.stdout, self.whole_scale)
+
+    def placement(self):
+        return (self.grab() if self.last is None else self.last).place
 
     # Input, to the window and to the reference's script alike.
 
     def click(self, point, sub=None):
         """Clicks surface pixel `point`; `sub` picks the window pixel within
-        its scaled block (default the middle)."""
-        s, ox, oy = self.grab().layout() if self.last is None else self.last.layout()
-        sx, sy = sub if sub is not None else (s // 2, s // 2)
-        self.xdotool("mousemove", "--window", self.window, ox + point[0] * s + sx,
-                     oy + point[1] * s + sy, "click", "1")
+        its scaled block, or among those that show it (Placement.window_at;
+        default the middle)."""
+        place = self.placement()
+        if sub is None and place.scale:
+            sub = (place.scale // 2, place.scale // 2)
+        self.xdotool("mousemove", "--window", self.window, *place.window_at(point, sub),
+                     "click", "1")
         self.steps.append("click:%d,%d" % point)
         self.focus.shown = False
 
@@ -715,17 +844,22 @@ class Session:
     # What the screen must show.
 
     def expect_surface(self, expected, what, timeout=WAIT):
-        """Waits until the window shows `expected` exactly; returns the shot."""
+        """Waits until the window shows `expected` exactly (between whole
+        scales, its picture); returns the shot."""
+        base = expected
         expected, palette = self.focus.over(expected)
+        # The outline alone: the pseudo-indices past the palette's.
+        overlay = expected.translate(bytes(i if i >= len(self.ref.palette) else 0
+                                           for i in range(256)))
         deadline = time.monotonic() + timeout
         while True:
             shot = self.grab()
-            if shot.matches(expected, palette):
+            if shot.matches(expected if shot.place.scale else base, palette, self.ref, overlay):
                 self.last = shot
                 self.t.keep(shot, what, palette)
                 return shot
             if time.monotonic() > deadline:
-                self.t.mismatch(shot, expected, what, palette)
+                self.t.mismatch(shot, expected, what, palette, base, overlay)
             time.sleep(0.03)
 
     def played(self, steps):
@@ -801,8 +935,13 @@ class Session:
         deadline = time.monotonic() + WAIT
         while True:
             shot = self.grab()
-            shown = region(shot.indices(self.ref.palette), NET_REGION)
-            found = [n for n, net in nets.items() if net == shown]
+            if shot.place.scale:
+                shown = region(shot.indices(self.ref.palette), NET_REGION)
+                found = [n for n, net in nets.items() if net == shown]
+            else:
+                frames = self.ref.nets()
+                found = [n for n in nets
+                         if shot.compare(self.ref, frames[n], region=NET_REGION) is None]
             if found:
                 self.order.append(found[0])
                 self.problem_began = time.monotonic()
@@ -860,8 +999,9 @@ class Tests:
         self.case = ""
         self.kept = 0
 
-    def session(self, screen="1024x768", asan_options="", wm=False, env=None, args=()):
-        return Session(self, screen, asan_options, wm, env, args)
+    def session(self, screen="1024x768", asan_options="", wm=False, env=None, args=(),
+                whole_scale=False):
+        return Session(self, screen, asan_options, wm, env, args, whole_scale)
 
     def _name(self, what):
         self.kept += 1
@@ -887,6 +1027,9 @@ class Tests:
     def keep(self, shot, what, palette=None):
         palette = palette or self.ref.palette
         if self.keep_all:
+            if not shot.place.scale:
+                self.keep_rgb(shot, what)
+                return
             self.artifacts.mkdir(parents=True, exist_ok=True)
             write_png(self.artifacts / (self._name(what) + ".png"),
                       rgb_rows(shot.indices(palette), palette))
@@ -910,10 +1053,23 @@ class Tests:
         raise Failure("%s: %d surface pixels differ, first at (%d,%d); see %s-*.png" % (
             what, len(diff), diff[0] % WIDTH, diff[0] // WIDTH, self.artifacts / name))
 
-    def mismatch(self, shot, expected, what, palette=None):
+    def mismatch(self, shot, expected, what, palette=None, base=None, overlay=None):
         palette = palette or self.ref.palette
         self.artifacts.mkdir(parents=True, exist_ok=True)
         name = self._name(what)
+        if not shot.place.scale:
+            # Between whole scales: the window as shown and as it must be.
+            ppm = self.artifacts / (name + "-expected.ppm")
+            detail = shot.compare(self.ref, base, overlay, image=ppm)
+            write_png(self.artifacts / (name + "-expected.png"), read_ppm(ppm))
+            ppm.unlink()
+            write_png(self.artifacts / (name + "-shown.png"),
+                      [[shot.rgb_at(x, y) for x in range(shot.width)]
+                       for y in range(shot.height)])
+            raise Failure("%s: the window (%dx%d, the picture %s) does not show the "
+                          "reference's picture: %s; see %s-*.png" % (
+                              what, shot.width, shot.height, shot.place, detail,
+                              self.artifacts / name))
         shown = shot.indices(palette)
         write_png(self.artifacts / (name + "-shown.png"), rgb_rows(shown, palette))
         write_png(self.artifacts / (name + "-expected.png"), rgb_rows(expected, palette))
@@ -1132,8 +1288,8 @@ def clicks_at_scale(t, screen, scale):
         s.expect("three edges cut by clicks on the far corners of their areas")
 
 
-def resized_window(t):
-    with t.session("2000x1300") as s:
+def resized_window(t, whole_scale=False):
+    with t.session("2000x1300", whole_scale=whole_scale) as s:
         s.start()
         for edge, (w, h) in ((5, (1500, 900)), (9, (700, 450)), (11, (1300, 1250))):
             s.resize(w, h)
@@ -1178,20 +1334,19 @@ def soak(t):
         s.start()
         w, h = 1000, 700
         s.resize(w, h)
-        scale, ox, oy = s.grab().layout()
+        place = s.grab().place
 
         def anywhere():
             while True:
                 x, y = rng.randrange(w), rng.randrange(h)
-                sx, sy = (x - ox) // scale, (y - oy) // scale
-                if not (END_BOX[0] - 3 <= sx <= END_BOX[2] + 3 and
-                        END_BOX[1] - 3 <= sy <= END_BOX[3] + 3):
+                at = place.surface_at(x, y)
+                if at is None or not (END_BOX[0] - 3 <= at[0] <= END_BOX[2] + 3 and
+                                      END_BOX[1] - 3 <= at[1] <= END_BOX[3] + 3):
                     return x, y
 
         def near_marker():
             mx, my = t.ref.markers[rng.randint(1, 12)]
-            return (ox + (mx + rng.randint(-7, 7)) * scale,
-                    oy + (my + rng.randint(-7, 7)) * scale)
+            return place.window_at((mx + rng.randint(-7, 7), my + rng.randint(-7, 7)))
 
         def move(point):
             return ["mousemove", "--window", s.window, point[0], point[1]]
@@ -1203,7 +1358,7 @@ def soak(t):
             for i in range(n):
                 kind = rng.random()
                 if kind < 0.003:
-                    args += move((ox + t.ref.ok[0] * scale, oy + t.ref.ok[1] * scale))
+                    args += move(place.window_at(t.ref.ok))
                     args += ["click", "--delay", "0", "1"]
                     s.xdotool(*args)
                     return i + 1, True
@@ -1254,13 +1409,13 @@ def soak(t):
         probe = (t.ref.markers[1][0], t.ref.markers[1][1] - 30)
         shot = s.grab()
         t.keep(shot, "after the soak")
-        colour = shot.indices(t.ref.palette)[probe[1] * WIDTH + probe[0]]
+        colour = shot.nearest(probe, t.ref.palette)
         for _ in range(2):
             s.click_marker(1)
             flipped = {7: 11, 11: 7}.get(colour)
             deadline = time.monotonic() + WAIT
             while True:
-                now = s.grab().indices(t.ref.palette)[probe[1] * WIDTH + probe[0]]
+                now = s.grab().nearest(probe, t.ref.palette)
                 if now == flipped:
                     break
                 if time.monotonic() > deadline:
@@ -1658,15 +1813,26 @@ def outline_every_target(t, screen):
         s.expect("the outline shown again where it was")
 
 
-def full_screen(t):
-    """F11 under a window manager: the desktop's resolution, the largest
-    whole scale centred on black, clicks and the outline in place; F11
-    again puts the window back as it was."""
-    with t.session("1400x900", wm=True) as s:
+# The picture in a 1400 x 900 full screen: as wide as the screen, 875 high
+# (1400 x 5/8), or with --whole-scale at scale 2 from (60, 50).
+FULL_PICTURE = {False: (0, 0, 12, 1400, 875), True: (2, 60, 50, 1280, 800)}
+
+
+def full_placement(shot):
+    p = shot.place
+    return p.scale, p.ox, p.oy, p.pw, p.ph
+
+
+def full_screen(t, whole_scale=False):
+    """F11 under a window manager: the desktop's resolution, the picture
+    centred on black as large as it fits (with --whole-scale, the largest
+    whole scale), clicks and the outline in place; F11 again puts the
+    window back as it was."""
+    with t.session("1400x900", wm=True, whole_scale=whole_scale) as s:
         s.start()
         s.resize(700, 450)
         s.last = None
-        s.expect("a window at scale 1")
+        s.expect("a window of 700x450")
 
         def where():
             out = s.xdotool("getwindowgeometry", "--shell", s.window)
@@ -1687,8 +1853,9 @@ def full_screen(t):
         s.keys("F11")
         wait_for((1400, 900), "after F11")
         shot = s.expect("full screen")
-        if shot.layout() != (2, 60, 50):
-            raise Failure("full screen at scale %d, origin %d,%d, not 2 at 60,50" % shot.layout())
+        if full_placement(shot) != FULL_PICTURE[whole_scale]:
+            raise Failure("full screen: the picture is %s, not %s" % (
+                full_placement(shot), FULL_PICTURE[whole_scale]))
         s.click_marker(3)
         s.click_marker(11, (1, 1))
         s.expect("two edges cut by clicks in full screen")
@@ -1804,8 +1971,9 @@ def full_screen_without_window_manager(t):
         s.keys("F11")
         wait_place(s, FULL_1400x900, "F11 without a window manager")
         shot = s.expect("full screen without a window manager, the outline on edge 8")
-        if shot.layout() != (2, 60, 50):
-            raise Failure("full screen at scale %d, origin %d,%d, not 2 at 60,50" % shot.layout())
+        if full_placement(shot) != FULL_PICTURE[False]:
+            raise Failure("full screen: the picture is %s, not %s" % (
+                full_placement(shot), FULL_PICTURE[False]))
         s.click_marker(7)
         s.expect("a click in full screen without a window manager")
         s.keys("F11")
@@ -1813,6 +1981,58 @@ def full_screen_without_window_manager(t):
         s.expect("back in the window without a window manager")
         s.click_marker(7)
         s.expect("a click in the window again")
+
+
+def maximised(t, screen):
+    """Maximised under openbox on a screen whose maximised window is no
+    whole multiple of the surface: the picture as large as it fits, clicks
+    at the borders of the hit areas landing as the placement says, the
+    outline on its target; then full screen, and back."""
+    with t.session(screen, wm=True) as s:
+        s.start()
+        before = wait_place(s, (None, None) + window_place(s)[2:], "the first window")
+        ask_window_state(s.display, s.window, 1, "MAXIMIZED_VERT", "MAXIMIZED_HORZ")
+        deadline = time.monotonic() + WAIT
+        while window_place(s) == before:
+            if time.monotonic() > deadline:
+                raise Failure("the window did not maximise")
+            time.sleep(0.05)
+        wait_place(s, (None, None) + window_place(s)[2:], "maximised")
+        shot = s.expect("maximised")
+        if shot.place.scale:
+            raise Failure("maximised on a %s screen the window is %dx%d, a whole multiple" % (
+                screen, shot.width, shot.height))
+        print("maximised on %s: the window %dx%d, the picture %s" % (
+            screen, shot.width, shot.height, shot.place))
+        # Each hit area's left border: the last window pixel of the surface
+        # pixel left of it misses, the first one of the border's hits; then
+        # the far corner's last window pixel hits, the one past it misses.
+        for edge in range(1, 13):
+            x, y = t.ref.markers[edge]
+            s.click((x - 5, y), (-1, -1))
+            s.click((x - 4, y - 4), (0, 0))
+        s.expect("every edge cut by clicks on the borders of the hit areas")
+        for edge in (1, 2, 3):
+            x, y = t.ref.markers[edge]
+            s.click((x + 4, y + 4), (-1, -1))
+            s.click((x + 5, y), (0, 0))
+        s.expect("three edges joined by clicks on the far corners of their areas")
+        s.keys("Tab", "Tab", "Tab")
+        s.expect("the outline on edge 6")
+        s.keys("F11")
+        wait_place(s, (0, 0) + tuple(map(int, screen.split("x"))), "F11 on the maximised window")
+        s.expect("full screen from the maximised window, the outline on edge 6")
+        s.click_marker(10)
+        s.expect("edge 10 cut in full screen")
+        s.keys("F11")
+        deadline = time.monotonic() + WAIT
+        while window_place(s)[2:] == tuple(map(int, screen.split("x"))):
+            if time.monotonic() > deadline:
+                raise Failure("F11 again left the window in full screen")
+            time.sleep(0.05)
+        wait_place(s, (None, None) + window_place(s)[2:], "maximised again")
+        s.click_marker(10)
+        s.expect("edge 10 joined in the maximised window again")
 
 
 def start_weston(env, screen):
@@ -2021,8 +2241,9 @@ def window_title(t):
 
 def command_line(t):
     """--help and --version answer on standard output and open no window;
-    --explore is taken (without a display, the program then fails to open
-    its window, status 1); anything else is a usage error, status 2. Run
+    --explore and --whole-scale are taken, alone or together (without a
+    display, the program then fails to open its window, status 1); anything
+    else is a usage error, status 2. Run
     without a display: a program that went on to open its window would end
     with status 1."""
     env = {k: v for k, v in os.environ.items()
@@ -2031,8 +2252,8 @@ def command_line(t):
     usage_error = "Try 'cubenet --help' for more information.\n"
     cases = [
         (["--help"], 0, lambda out: out.startswith(
-            "Usage: cubenet [--explore]\n       cubenet --help | --version\n") and
-         "\n  --explore " in out, ""),
+            "Usage: cubenet [--explore] [--whole-scale]\n       cubenet --help | --version\n") and
+         "\n  --explore " in out and "\n  --whole-scale " in out, ""),
         (["--version"], 0, lambda out: out == "cubenet %s\n" % t.version, ""),
         (["--versions"], 2, lambda out: out == "",
          "cubenet: unrecognized option '--versions'\n" + usage_error),
@@ -2045,6 +2266,12 @@ def command_line(t):
         (["--explore", "now"], 2, lambda out: out == "",
          "cubenet: unexpected argument 'now'\n" + usage_error),
         (["--explore"], 1, lambda out: out == "", None),
+        (["--whole-scale", "--help"], 2, lambda out: out == "",
+         "cubenet: too many arguments\n" + usage_error),
+        (["--whole-scales"], 2, lambda out: out == "",
+         "cubenet: unrecognized option '--whole-scales'\n" + usage_error),
+        (["--whole-scale"], 1, lambda out: out == "", None),
+        (["--whole-scale", "--explore"], 1, lambda out: out == "", None),
     ]
     for args, status, out_ok, err in cases:
         try:
@@ -2160,6 +2387,7 @@ CASES = {
     "scale_2": lambda t: clicks_at_scale(t, "1400x900", 2),
     "scale_3": lambda t: clicks_at_scale(t, "2000x1300", 3),
     "resized_window": resized_window,
+    "resized_window_whole_scale": lambda t: resized_window(t, whole_scale=True),
     "no_display": no_display,
     "soak": soak,
     "keyboard_right_answer": keyboard_right_answer,
@@ -2169,6 +2397,9 @@ CASES = {
     "outline_scale_1": lambda t: outline_every_target(t, "1024x768"),
     "outline_scale_2": lambda t: outline_every_target(t, "1400x900"),
     "full_screen": full_screen,
+    "full_screen_whole_scale": lambda t: full_screen(t, whole_scale=True),
+    "maximised_1366x768": lambda t: maximised(t, "1366x768"),
+    "maximised_1920x1200": lambda t: maximised(t, "1920x1200"),
     "full_screen_with_the_desktop": full_screen_with_the_desktop,
     "full_screen_without_window_manager": full_screen_without_window_manager,
     "close_right_after_start": close_right_after_start,

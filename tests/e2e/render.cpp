@@ -26,10 +26,32 @@
 // The clock moves only by the steps and by the fold's own waits: a step
 // after OK comes during the fold (a press there ends it) unless a clock
 // step lets the fold's time pass first.
+//
+//   cubenet_e2e_render compare window=WxH bpl=N rgb=R,G,B picture=X,Y,W,H
+//                              [region=X1,Y1,X2,Y2] [overlay=R,G,B/R,G,B...]
+//                              [image=FILE]
+//
+// checks a window's dump against what it must show with the surface's
+// picture W x H window pixels large at window pixel (X, Y): on standard
+// input the surface (640 x 400 palette indices), then the overlay over it
+// (640 x 400 bytes: 0 for none, 16 + k for colour k of `overlay`), then
+// the dump (H rows of `bpl` bytes, 4 bytes a pixel, red, green and blue at
+// bytes R, G and B of each). A window pixel whose centre lies on an
+// overlaid surface pixel is the overlay's colour; one that covers surface
+// pixels of one index is that index's colour; any other is within 1, in
+// each channel, of the average in light of what it covers
+// (support/fine_grid.h); the margins are black. With `region`, only the
+// window pixels that cover nothing but that surface rectangle are checked.
+// Prints "match", or "differ COUNT X Y R G B R G B" (the first window pixel
+// that differs, as shown and as it must be); `image` also writes the window
+// as it must be to FILE, a binary PPM.
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -43,6 +65,7 @@
 #include "problems/nets.h"
 #include "screen/palette.h"
 #include "screen/scripted_screen.h"
+#include "support/fine_grid.h"
 #include "support/play.h"
 
 namespace cubenet {
@@ -173,6 +196,138 @@ int Explore(const std::vector<std::string_view>& steps) {
   return 0;
 }
 
+// The key=value arguments of `compare`.
+struct CompareArgs {
+  int window_w = 0, window_h = 0, bpl = 0;
+  std::array<int, 3> rgb{};
+  int x = 0, y = 0, w = 0, h = 0;
+  std::optional<PixelRect> region;
+  std::vector<Rgb> overlay;
+  std::string image;
+};
+
+CompareArgs ParseCompare(const std::vector<std::string_view>& args) {
+  CompareArgs c;
+  for (const std::string_view a : args) {
+    const std::size_t eq = a.find('=');
+    const std::string_view key = a.substr(0, eq == std::string_view::npos ? 0 : eq);
+    const std::string value(eq == std::string_view::npos ? "" : a.substr(eq + 1));
+    std::string numbers = value;
+    std::replace(numbers.begin(), numbers.end(), 'x', ',');
+    std::replace(numbers.begin(), numbers.end(), '/', ',');
+    const std::vector<int> v = key == "image" ? std::vector<int>{} : Numbers(numbers);
+    const auto need = [&](std::size_t n) {
+      if (v.size() != n) throw std::invalid_argument("bad argument: " + std::string(a));
+    };
+    if (key == "window") {
+      need(2);
+      c.window_w = v[0];
+      c.window_h = v[1];
+    } else if (key == "bpl") {
+      need(1);
+      c.bpl = v[0];
+    } else if (key == "rgb") {
+      need(3);
+      c.rgb = {v[0], v[1], v[2]};
+    } else if (key == "picture") {
+      need(4);
+      c.x = v[0];
+      c.y = v[1];
+      c.w = v[2];
+      c.h = v[3];
+    } else if (key == "region") {
+      need(4);
+      c.region = PixelRect{v[0], v[1], v[2], v[3]};
+    } else if (key == "overlay") {
+      if (v.empty() || v.size() % 3 != 0) need(3);
+      for (std::size_t i = 0; i < v.size(); i += 3) {
+        c.overlay.push_back({static_cast<std::uint8_t>(v[i]), static_cast<std::uint8_t>(v[i + 1]),
+                             static_cast<std::uint8_t>(v[i + 2])});
+      }
+    } else if (key == "image") {
+      c.image = value;
+    } else {
+      throw std::invalid_argument("bad argument: " + std::string(a));
+    }
+  }
+  if (c.window_w < 1 || c.window_h < 1 || c.w < 1 || c.h < 1 || c.bpl < 4 * c.window_w) {
+    throw std::invalid_argument("compare needs window=, bpl=, rgb= and picture=");
+  }
+  return c;
+}
+
+int Compare(const std::vector<std::string_view>& args) {
+  const CompareArgs c = ParseCompare(args);
+  const std::size_t frame = static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight;
+  std::vector<std::uint8_t> surface(frame), overlay(frame),
+      dump(static_cast<std::size_t>(c.bpl) * static_cast<std::size_t>(c.window_h));
+  if (std::fread(surface.data(), 1, frame, stdin) != frame ||
+      std::fread(overlay.data(), 1, frame, stdin) != frame ||
+      std::fread(dump.data(), 1, dump.size(), stdin) != dump.size()) {
+    throw std::invalid_argument("short input");
+  }
+  const testing::FineGridPicture picture(c.w, c.h, kPalette);
+  std::vector<std::uint8_t> image;
+  if (!c.image.empty()) image.assign(static_cast<std::size_t>(c.window_w) * c.window_h * 3, 0);
+  long long differ = 0;
+  int first_x = -1, first_y = -1;
+  Rgb first_got{}, first_want{};
+  for (int wy = 0; wy < c.window_h; ++wy) {
+    for (int wx = 0; wx < c.window_w; ++wx) {
+      const int i = wx - c.x, j = wy - c.y;
+      const bool on = i >= 0 && i < c.w && j >= 0 && j < c.h;
+      if (c.region && (!on || !picture.Within(i, j, *c.region))) continue;
+      Rgb want{0, 0, 0};
+      bool exact = true;
+      if (on) {
+        const int sx = testing::UnderCentre(i, c.w, kSurfaceWidth);
+        const int sy = testing::UnderCentre(j, c.h, kSurfaceHeight);
+        const int over = overlay[static_cast<std::size_t>(sy) * kSurfaceWidth + sx];
+        if (over >= 16 && static_cast<std::size_t>(over - 16) < c.overlay.size()) {
+          want = c.overlay[static_cast<std::size_t>(over - 16)];
+        } else {
+          const testing::FineGridPicture::Pixel p = picture.At(surface.data(), i, j);
+          want = p.colour;
+          exact = p.one_index;
+          if (exact) want = kPalette.at(static_cast<std::size_t>(p.index & 15));
+        }
+      }
+      if (!image.empty()) {
+        std::uint8_t* px = &image[(static_cast<std::size_t>(wy) * c.window_w + wx) * 3];
+        px[0] = want.r;
+        px[1] = want.g;
+        px[2] = want.b;
+      }
+      const std::uint8_t* d = &dump[static_cast<std::size_t>(wy) * c.bpl + wx * 4u];
+      const Rgb got{d[c.rgb[0]], d[c.rgb[1]], d[c.rgb[2]]};
+      const int tolerance = exact ? 0 : 1;
+      if (std::abs(got.r - want.r) > tolerance || std::abs(got.g - want.g) > tolerance ||
+          std::abs(got.b - want.b) > tolerance) {
+        if (differ++ == 0) {
+          first_x = wx;
+          first_y = wy;
+          first_got = got;
+          first_want = want;
+        }
+      }
+    }
+  }
+  if (!image.empty()) {
+    FILE* f = std::fopen(c.image.c_str(), "wb");
+    if (f == nullptr) throw std::runtime_error("cannot write " + c.image);
+    std::fprintf(f, "P6\n%d %d\n255\n", c.window_w, c.window_h);
+    std::fwrite(image.data(), 1, image.size(), f);
+    std::fclose(f);
+  }
+  if (differ == 0) {
+    std::printf("match\n");
+  } else {
+    std::printf("differ %lld %d %d %d %d %d %d %d %d\n", differ, first_x, first_y, first_got.r,
+                first_got.g, first_got.b, first_want.r, first_want.g, first_want.b);
+  }
+  return 0;
+}
+
 int Main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.size() == 1 && args[0] == "palette") {
@@ -203,9 +358,10 @@ int Main(int argc, char** argv) {
     return Play(Numbers(args[1]), {args.begin() + 2, args.end()});
   }
   if (!args.empty() && args[0] == "explore") return Explore({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "compare") return Compare({args.begin() + 1, args.end()});
   std::fprintf(stderr,
                "usage: cubenet_e2e_render palette|layout|answers|play ORDER STEP...|explore "
-               "STEP...\n");
+               "STEP...|compare KEY=VALUE...\n");
   return 2;
 }
 

@@ -249,12 +249,10 @@ def buttons_and_drags(t):
     out of the window, let go outside it, cuts nothing."""
     with t.session() as s:
         s.start()
-        scale, ox, oy = s.last.layout()
+        place = s.last.place
 
         def at(edge):
-            x, y = t.ref.markers[edge]
-            return ["mousemove", "--window", s.window, ox + x * scale + scale // 2,
-                    oy + y * scale + scale // 2]
+            return ["mousemove", "--window", s.window, *place.window_at(t.ref.markers[edge])]
 
         s.xdotool(*at(1), "click", "3", *at(2), "click", "2")
         s.expect("no cut by the right and the middle button")
