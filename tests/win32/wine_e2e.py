@@ -104,11 +104,13 @@ class WineSession(e2e.Session):
     """Xvfb and openbox with cubenet.exe in it under wine."""
 
     def __init__(self, t, screen="1024x768", asan_options="", wm=True, env=None, command=None,
-                 launch=True, args=()):
-        """Starts `command` under wine (cubenet.exe with `args` by default)
-        and finds its window; with `launch` false, only the desktop and the
-        prefix, for the case to launch() a program later."""
+                 launch=True, args=(), whole_scale=False):
+        """Starts `command` under wine (cubenet.exe with `args` by default,
+        and --whole-scale when `whole_scale`) and finds its window; with
+        `launch` false, only the desktop and the prefix, for the case to
+        launch() a program later."""
         self.t, self.ref = t, t.ref
+        self.whole_scale = whole_scale
         self.focus = e2e.Focus(t.ref)
         self.order, self.steps = [], []
         self.explorer = "--explore" in args
@@ -123,7 +125,7 @@ class WineSession(e2e.Session):
             self._start_desktop(screen)
             self.env.update(env or {})
             if launch:
-                self.launch(command or [t.exe, *args])
+                self.launch(command or [t.exe, *args] + (["--whole-scale"] if whole_scale else []))
 
         self.start_with_retries(start_once, "cubenet.exe")
 
@@ -237,10 +239,10 @@ class WineTests(e2e.Tests):
         self.template = pathlib.Path(args.template).resolve()
 
     def session(self, screen="1024x768", asan_options="", wm=True, env=None, command=None,
-                launch=True, args=()):
+                launch=True, args=(), whole_scale=False):
         # Always under a window manager.
         return WineSession(self, screen, asan_options, env=env, command=command, launch=launch,
-                           args=args)
+                           args=args, whole_scale=whole_scale)
 
 
 def buttons_and_drags(t):
@@ -696,7 +698,8 @@ CASES = ["first_problem", "toggle_and_back", "wrong_answer", "right_answer", "wh
          "close_in_rings_pause", "scale_1", "scale_2", "scale_3", "resized_window",
          "keyboard_right_answer",
          "keyboard_wrong_answer", "keyboard_end", "outline_scale_1", "outline_scale_2",
-         "full_screen", "buttons_and_drags", "drawn_while_uncovered", "error_box",
+         "full_screen", "full_screen_whole_scale", "resized_window_whole_scale",
+         "maximised_1366x768", "buttons_and_drags", "drawn_while_uncovered", "error_box",
          "command_line_box", "explore_answer", "explore_close_mid_fold", "msi_install"]
 
 

@@ -16,5 +16,6 @@ int wmain(int argc, wchar_t** argv) {
   if (c.action != cubenet::CommandLine::Action::kRun) {
     return cubenet::AnswerInABox(c, CUBENET_VERSION);
   }
-  return cubenet::RunProgram([] { return std::make_unique<cubenet::Win32Screen>(); }, c.mode);
+  return cubenet::RunProgram(
+      [&c] { return std::make_unique<cubenet::Win32Screen>(c.whole_scales); }, c.mode);
 }

@@ -258,12 +258,12 @@ bool first_frame_stamped = false;
 
 }  // namespace
 
-// How the surface is handed to GDI: an 8-bit DIB with the palette's
-// colours; the window's icons, which its class holds until the window is
-// gone; and where the window was before it went full screen.
+// How the picture is handed to GDI: a 32-bit top-down DIB of window pixels
+// (blue, green, red, unused); the window's icons, which its class holds
+// until the window is gone; and where the window was before it went full
+// screen.
 struct Win32WindowParts {
   BITMAPINFOHEADER header{};
-  RGBQUAD colours[256]{};
   OwnedIcon big_icon, small_icon;
   WINDOWPLACEMENT before_full_screen{};
 };
@@ -302,6 +302,15 @@ int AnswerInABox(const CommandLine& command_line, const char* version) {
   MessageBoxW(nullptr, text.c_str(), kWindowTitle, MB_OK | icon);
   return status;
 }
+
+namespace {
+
+// The DIB's pixels: red at bit 16, green at 8, blue at 0.
+constexpr PixelFormat kDibPixels{16, 8, 0, 0, 0, 0, 0};
+// At most this many bytes of window pixels go to GDI at once.
+constexpr int kBandBytes = 1 << 20;
+
+}  // namespace
 
 // Takes the window's messages in; every Windows callback returns to Windows,
 // and the end of the program is only flagged here: the host's own loop
@@ -388,21 +397,17 @@ struct Win32WindowProcedure {
   }
 };
 
-Win32Screen::Win32Screen() {
+Win32Screen::Win32Screen(bool whole_scales) : scaler_(kPalette, kDibPixels) {
+  if (whole_scales) KeepWholeScales();
   instance_ = GetModuleHandleW(nullptr);
   const auto instance = static_cast<HINSTANCE>(instance_);
 
   parts_ = std::make_unique<Win32WindowParts>();
   Win32WindowParts& info = *parts_;
   info.header.biSize = sizeof(BITMAPINFOHEADER);
-  info.header.biWidth = kSurfaceWidth;
   info.header.biPlanes = 1;
-  info.header.biBitCount = 8;
+  info.header.biBitCount = 32;
   info.header.biCompression = BI_RGB;
-  info.header.biClrUsed = 256;
-  for (std::size_t i = 0; i < kPalette.size(); ++i) {
-    info.colours[i] = {kPalette[i].b, kPalette[i].g, kPalette[i].r, 0};
-  }
 
   info.big_icon.reset(MakeIcon(surface(), GetSystemMetrics(SM_CXICON)));
   info.small_icon.reset(MakeIcon(surface(), GetSystemMetrics(SM_CXSMICON)));
@@ -514,8 +519,8 @@ void Win32Screen::PaintWhole(void* dc) {
   const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   const ScaledPlacement& at = placement();
   const int w = window_width(), h = window_height();
-  const int right = at.origin_x + kSurfaceWidth * at.scale;
-  const int bottom = at.origin_y + kSurfaceHeight * at.scale;
+  const int right = at.origin_x + at.width;
+  const int bottom = at.origin_y + at.height;
   const RECT margins[] = {{0, 0, w, at.origin_y},
                           {0, bottom, w, h},
                           {0, at.origin_y, at.origin_x, bottom},
@@ -528,18 +533,30 @@ void Win32Screen::PaintWhole(void* dc) {
 }
 
 void Win32Screen::PaintRows(void* dc, const PixelRect& r, const ScaledPlacement& at) {
-  if (r.Empty()) return;
-  // The DIB handed over is only the rows of r, top-down, so the source
-  // rectangle starts at its first row whatever the DIB's orientation.
+  const PixelRect t = WindowRectTouching(at, r);
+  const PixelRect w{std::max(t.x1, 0), std::max(t.y1, 0), std::min(t.x2, window_width() - 1),
+                    std::min(t.y2, window_height() - 1)};
+  if (r.Empty() || w.Empty()) return;
+  const int width = w.Width();
+  const int rows = std::max(1, std::min(w.Height(), kBandBytes / (4 * width)));
+  band_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
   Win32WindowParts& info = *parts_;
-  info.header.biHeight = -r.Height();
+  info.header.biWidth = width;
   const auto hdc = static_cast<HDC>(dc);
-  const int s = at.scale;
-  SetStretchBltMode(hdc, COLORONCOLOR);
-  StretchDIBits(hdc, at.origin_x + r.x1 * s, at.origin_y + r.y1 * s, r.Width() * s, r.Height() * s,
-                r.x1, 0, r.Width(), r.Height(),
-                surface().Pixels() + static_cast<std::ptrdiff_t>(r.y1) * kSurfaceWidth,
-                reinterpret_cast<const BITMAPINFO*>(&info.header), DIB_RGB_COLORS, SRCCOPY);
+  for (int y = w.y1; y <= w.y2; y += rows) {
+    const int n = std::min(rows, w.y2 - y + 1);
+    // The band as a window of its own, the picture placed in it as in the
+    // window.
+    ScaledPlacement in_band = at;
+    in_band.origin_x -= w.x1;
+    in_band.origin_y -= y;
+    scaler_.ScaleToWindow(surface().Pixels(), r, in_band,
+                          {reinterpret_cast<std::uint8_t*>(band_.data()), width, n, width * 4, 4});
+    info.header.biHeight = -n;
+    SetDIBitsToDevice(hdc, w.x1, y, static_cast<DWORD>(width), static_cast<DWORD>(n), 0, 0, 0,
+                      static_cast<UINT>(n), band_.data(),
+                      reinterpret_cast<const BITMAPINFO*>(&info.header), DIB_RGB_COLORS);
+  }
 }
 
 void Win32Screen::Key(unsigned virtual_key, bool repeat) {

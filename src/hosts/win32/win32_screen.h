@@ -8,6 +8,7 @@
 
 #include "hosts/command_line.h"
 #include "hosts/host_screen.h"
+#include "screen/scaling.h"
 
 namespace cubenet {
 
@@ -22,17 +23,16 @@ int AnswerInABox(const CommandLine& command_line, const char* version);
 
 struct Win32WindowParts;
 
-// The Windows host: one window that shows the surface scaled by a whole
-// factor, centred on black, painted with GDI from an 8-bit DIB of the
-// surface and its palette. The rules of events and presenting are
-// HostScreen's; here are Windows' messages, keys and painting. Only this
-// host's source file includes windows.h; here the window's handles are kept
-// as untyped pointers.
+// The Windows host: one window that shows the surface at the largest size
+// that fits it (or the largest whole multiple), centred on black, painted
+// with GDI from 32-bit rows that PictureScaler makes of the surface. The rules of events and
+// presenting are HostScreen's; here are Windows' messages, keys and painting. Only this host's
+// source file includes windows.h; here the window's handles are kept as untyped pointers.
 class Win32Screen final : public HostScreen {
  public:
   // Opens the window; throws std::runtime_error with Windows' reason when it
-  // cannot.
-  Win32Screen();
+  // cannot. With `whole_scales`, the picture takes whole multiples only.
+  explicit Win32Screen(bool whole_scales = false);
   ~Win32Screen() override;
 
  private:
@@ -55,14 +55,18 @@ class Win32Screen final : public HostScreen {
   // All of the window: the margins, the surface and the overlay, leaving
   // what is to present as it was.
   void PaintWhole(void* dc);
+  // The window pixels that show surface rectangle r, a band of rows at a
+  // time.
   void PaintRows(void* dc, const PixelRect& r, const ScaledPlacement& at);
   static void PaintOverlay(void* dc, std::span<const OutlineBox> overlay);
 
   void* instance_ = nullptr;
   void* window_ = nullptr;
-  // The DIB's header and colours, the icons, where the window was before
-  // full screen.
+  // The DIB's header, the icons, where the window was before full screen.
   std::unique_ptr<Win32WindowParts> parts_;
+  PictureScaler scaler_;
+  // A band of window rows on their way to the window.
+  std::vector<std::uint32_t> band_;
   bool full_screen_ = false;
   int full_screen_refits_ = 0;
 };
