@@ -1910,6 +1910,18 @@ def wait_place(s, place, what):
 FULL_1400x900 = (0, 0, 1400, 900)
 
 
+def maximise(s, before):
+    """Maximises the window as the desktop's command does, from its place
+    `before`; returns its place once it has settled."""
+    ask_window_state(s.display, s.window, 1, "MAXIMIZED_VERT", "MAXIMIZED_HORZ")
+    deadline = time.monotonic() + WAIT
+    while window_place(s) == before:
+        if time.monotonic() > deadline:
+            raise Failure("the window did not maximise")
+        time.sleep(0.05)
+    return wait_place(s, (None, None) + window_place(s)[2:], "maximised")
+
+
 def full_screen_with_the_desktop(t):
     """F11 toggles the full screen that the window has, whoever set it: it
     leaves one that the desktop made and enters again after the desktop
@@ -1934,13 +1946,7 @@ def full_screen_with_the_desktop(t):
         wait_place(s, before, "F11 again")
 
     def maximized(s, before):
-        ask_window_state(s.display, s.window, 1, "MAXIMIZED_VERT", "MAXIMIZED_HORZ")
-        deadline = time.monotonic() + WAIT
-        while window_place(s) == before:
-            if time.monotonic() > deadline:
-                raise Failure("the window did not maximize")
-            time.sleep(0.05)
-        big = wait_place(s, (None, None) + window_place(s)[2:], "maximized")
+        big = maximise(s, before)
         s.keys("F11")
         wait_place(s, FULL_1400x900, "F11 on the maximized window")
         s.keys("F11")
@@ -1990,14 +1996,7 @@ def maximised(t, screen):
     outline on its target; then full screen, and back."""
     with t.session(screen, wm=True) as s:
         s.start()
-        before = wait_place(s, (None, None) + window_place(s)[2:], "the first window")
-        ask_window_state(s.display, s.window, 1, "MAXIMIZED_VERT", "MAXIMIZED_HORZ")
-        deadline = time.monotonic() + WAIT
-        while window_place(s) == before:
-            if time.monotonic() > deadline:
-                raise Failure("the window did not maximise")
-            time.sleep(0.05)
-        wait_place(s, (None, None) + window_place(s)[2:], "maximised")
+        maximise(s, wait_place(s, (None, None) + window_place(s)[2:], "the first window"))
         shot = s.expect("maximised")
         if shot.place.scale:
             raise Failure("maximised on a %s screen the window is %dx%d, a whole multiple" % (
