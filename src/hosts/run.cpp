@@ -23,7 +23,11 @@ int RunProgram(const std::function<std::unique_ptr<Screen>()>& open, Mode mode) 
     } catch (const ProgramEnded&) {
     }
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "cubenet: %s\n", e.what());
+    // Put out without printf, which the browser's build would carry for
+    // this line alone.
+    std::fputs("cubenet: ", stderr);
+    std::fputs(e.what(), stderr);
+    std::fputc('\n', stderr);
     return 1;
   }
   return 0;

@@ -259,49 +259,49 @@ PictureScaler::PictureScaler(std::span<const Rgb> palette, const PixelFormat& fo
   }
 }
 
-const PictureScaler::Row& PictureScaler::RowOf(const std::uint8_t* pixels, int sy, int keep) {
-  for (Row& row : rows_) {
-    if (row.surface_row == sy) return row;
-  }
-  Row& row = rows_[rows_[0].surface_row == keep ? 1 : 0];
-  row.surface_row = sy;
-  const std::uint8_t* src = pixels + static_cast<std::ptrdiff_t>(sy) * kSurfaceWidth;
+void PictureScaler::AverageRow(const std::uint8_t* pixels, int sy) noexcept {
   const std::size_t n = columns_.size();
-  for (std::size_t i = 0; i < n; ++i) {
+  std::uint32_t* kept = KeptRow(sy);
+  kept[0] = static_cast<std::uint32_t>(sy + 1);
+  std::uint32_t* pixel = kept + 1;
+  std::uint32_t* light = pixel + n;
+  const std::uint8_t* src = pixels + static_cast<std::ptrdiff_t>(sy) * kSurfaceWidth;
+  for (std::size_t i = 0; i < n; ++i, light += 3) {
     const SideCover& c = columns_[i];
-    std::uint32_t* sum = &row.light[3 * i];
     // One index all across (most of the picture): its own colour.
     const std::uint8_t* from = src + c.first;
     const std::uint8_t index = from[0];
     if (std::all_of(from + 1, from + c.count, [index](std::uint8_t v) { return v == index; })) {
-      const auto& light = light_[index];
-      for (int ch = 0; ch < 3; ++ch) sum[ch] = std::uint32_t{kSurfaceWidth} * light[ch];
-      row.pixel[i] = lut_[index];
+      for (int ch = 0; ch < 3; ++ch) light[ch] = std::uint32_t{kSurfaceWidth} * light_[index][ch];
+      pixel[i] = lut_[index];
       continue;
     }
-    sum[0] = sum[1] = sum[2] = 0;
+    light[0] = light[1] = light[2] = 0;
     for (int k = 0; k < c.count; ++k) {
       const auto part = static_cast<std::uint32_t>(PartOf(c, k, width_));
-      const auto& light = light_[from[k]];
-      for (int ch = 0; ch < 3; ++ch) sum[ch] += part * light[ch];
+      for (int ch = 0; ch < 3; ++ch) light[ch] += part * light_[from[k]][ch];
     }
-    row.pixel[i] = PackPixel(
-        format_, {SrgbOfAverage(sum[0], kSurfaceWidth), SrgbOfAverage(sum[1], kSurfaceWidth),
-                  SrgbOfAverage(sum[2], kSurfaceWidth)});
+    pixel[i] = PackPixel(
+        format_, {SrgbOfAverage(light[0], kSurfaceWidth), SrgbOfAverage(light[1], kSurfaceWidth),
+                  SrgbOfAverage(light[2], kSurfaceWidth)});
   }
-  return row;
 }
 
-PixelRect PictureScaler::ScaleToWindow(const std::uint8_t* pixels, const PixelRect& changed,
-                                       const ScaledPlacement& at, const PixelTarget& target) {
+PixelRect PictureScaler::ScaleToWindow(const std::uint8_t* pixels, const PixelRect& r,
+                                       const ScaledPlacement& at,
+                                       const PixelTarget& target) noexcept {
+  if (!IsWhole(at)) return AverageToWindow(pixels, r, at, target);
+  whole_row_.resize(static_cast<std::size_t>(kSurfaceWidth) * at.scale);
+  return cubenet::ScaleToWindow(pixels, r, at, lut_, target, whole_row_.data());
+}
+
+PixelRect PictureScaler::AverageToWindow(const std::uint8_t* pixels, const PixelRect& changed,
+                                         const ScaledPlacement& at,
+                                         const PixelTarget& target) noexcept {
   const PixelRect r{std::max(changed.x1, 0), std::max(changed.y1, 0),
                     std::min(changed.x2, kSurfaceWidth - 1),
                     std::min(changed.y2, kSurfaceHeight - 1)};
   if (r.Empty() || at.width < 1 || at.height < 1) return {};
-  if (IsWhole(at)) {
-    whole_row_.resize(static_cast<std::size_t>(kSurfaceWidth) * at.scale);
-    return cubenet::ScaleToWindow(pixels, r, at, lut_, target, whole_row_.data());
-  }
   const PixelRect t = WindowRectTouching(at, r);
   const PixelRect w{std::max(t.x1, 0), std::max(t.y1, 0), std::min(t.x2, target.width - 1),
                     std::min(t.y2, target.height - 1)};
@@ -317,60 +317,41 @@ PixelRect PictureScaler::ScaleToWindow(const std::uint8_t* pixels, const PixelRe
   for (std::size_t i = 0; i < n; ++i) {
     columns_[i] = CoverOf(w.x1 - at.origin_x + static_cast<int>(i), at.width, kSurfaceWidth);
   }
-  for (Row& row : rows_) {
-    row.surface_row = -1;
-    row.pixel.resize(n);
-    row.light.resize(3 * n);
-  }
-  const int bpp = target.bytes_per_pixel;
-  constexpr unsigned long long kParts = 1ULL * kSurfaceWidth * kSurfaceHeight;
-  const auto put = [bpp](std::uint8_t* dst, std::size_t i, std::uint32_t v) {
-    std::memcpy(dst + i * static_cast<std::size_t>(bpp), &v, static_cast<std::size_t>(bpp));
-  };
-  const auto blend = [this](const unsigned long long* sum) {
-    return PackPixel(format_, {SrgbOfAverage(sum[0], kParts), SrgbOfAverage(sum[1], kParts),
-                               SrgbOfAverage(sum[2], kParts)});
-  };
+  kept_ = kSurfaceHeight / at.height + 2;
+  rows_.assign(static_cast<std::size_t>(kept_) * (1 + 4 * n), 0);
+  const auto bpp = static_cast<std::size_t>(target.bytes_per_pixel);
   for (int wy = w.y1; wy <= w.y2; ++wy) {
     std::uint8_t* dst = target.pixels + static_cast<std::ptrdiff_t>(wy) * target.pitch +
-                        static_cast<std::ptrdiff_t>(w.x1) * bpp;
+                        static_cast<std::ptrdiff_t>(w.x1) * target.bytes_per_pixel;
     const SideCover down = CoverOf(wy - at.origin_y, at.height, kSurfaceHeight);
-    if (down.count == 1) {
-      const Row& row = RowOf(pixels, down.first, down.first - 1);
-      if (bpp == 4) {
-        std::memcpy(dst, row.pixel.data(), n * 4);
-      } else {
-        for (std::size_t i = 0; i < n; ++i) put(dst, i, row.pixel[i]);
-      }
+    for (int sy = down.first; sy < down.first + down.count; ++sy) {
+      if (KeptRow(sy)[0] != static_cast<std::uint32_t>(sy + 1)) AverageRow(pixels, sy);
+    }
+    const std::uint32_t* first = KeptRow(down.first) + 1;
+    if (down.count == 1 && bpp == 4) {
+      std::memcpy(dst, first, n * 4);
       continue;
     }
-    if (down.count == 2) {
-      // Where both rows give the same window pixel, so does their average:
-      // the light that rounds to one value is one span of light.
-      const Row& a = RowOf(pixels, down.first, down.first + 1);
-      const Row& b = RowOf(pixels, down.first + 1, down.first);
-      const auto pa = static_cast<unsigned long long>(down.first_part);
-      const auto pb = static_cast<unsigned long long>(down.last_part);
-      for (std::size_t i = 0; i < n; ++i) {
-        if (a.pixel[i] == b.pixel[i]) {
-          put(dst, i, a.pixel[i]);
-          continue;
+    const std::uint32_t* second = KeptRow(down.first + (down.count > 1 ? 1 : 0)) + 1;
+    for (std::size_t i = 0; i < n; ++i) {
+      // Where every row gives the same window pixel, so does their
+      // average: the light that rounds to one value is one span of light.
+      std::uint32_t v = first[i];
+      bool same = second[i] == v;
+      for (int k = 2; k < down.count && same; ++k) same = KeptRow(down.first + k)[1 + i] == v;
+      if (!same) {
+        unsigned long long sum[3] = {0, 0, 0};
+        for (int k = 0; k < down.count; ++k) {
+          const auto part = static_cast<unsigned long long>(PartOf(down, k, at.height));
+          const std::uint32_t* light = KeptRow(down.first + k) + 1 + n + 3 * i;
+          for (int ch = 0; ch < 3; ++ch) sum[ch] += part * light[ch];
         }
-        const unsigned long long sum[3] = {pa * a.light[3 * i] + pb * b.light[3 * i],
-                                           pa * a.light[3 * i + 1] + pb * b.light[3 * i + 1],
-                                           pa * a.light[3 * i + 2] + pb * b.light[3 * i + 2]};
-        put(dst, i, blend(sum));
+        constexpr unsigned long long kParts = 1ULL * kSurfaceWidth * kSurfaceHeight;
+        v = PackPixel(format_, {SrgbOfAverage(sum[0], kParts), SrgbOfAverage(sum[1], kParts),
+                                SrgbOfAverage(sum[2], kParts)});
       }
-      continue;
+      std::memcpy(dst + i * bpp, &v, bpp);
     }
-    // A picture smaller than the surface: three or more rows a window row.
-    sums_.assign(3 * n, 0);
-    for (int k = 0; k < down.count; ++k) {
-      const Row& row = RowOf(pixels, down.first + k, down.first + k - 1);
-      const auto part = static_cast<unsigned long long>(PartOf(down, k, at.height));
-      for (std::size_t i = 0; i < 3 * n; ++i) sums_[i] += part * row.light[i];
-    }
-    for (std::size_t i = 0; i < n; ++i) put(dst, i, blend(&sums_[3 * i]));
   }
   return w;
 }

@@ -163,29 +163,72 @@ class PictureScaler {
   // Leaves every other window pixel alone (the margins round the picture
   // are the host's) and returns the window rectangle written.
   PixelRect ScaleToWindow(const std::uint8_t* pixels, const PixelRect& r, const ScaledPlacement& at,
-                          const PixelTarget& target);
+                          const PixelTarget& target) noexcept;
+  // The same, each window pixel averaged however the picture lies: at a
+  // whole scale it gives ScaleToWindow's blocks, more slowly. For a host
+  // that draws whole scales its own way.
+  PixelRect AverageToWindow(const std::uint8_t* pixels, const PixelRect& r,
+                            const ScaledPlacement& at, const PixelTarget& target) noexcept;
+
+  // For a host that hands window pixels to its window a block at a time
+  // (32 bits each): the window pixels of a window_w x window_h window that
+  // show surface rectangle r, made in bands of whole rows of at most
+  // kBandBytes in `band`, each handed on as put(pixels, x, y, w, h) with
+  // its top left at window pixel (x, y). With `average`, by
+  // AverageToWindow, else by ScaleToWindow.
+  static constexpr int kBandBytes = 1 << 18;
+  template <typename Put>
+  void ScaleInBands(const std::uint8_t* pixels, const PixelRect& r, const ScaledPlacement& at,
+                    int window_w, int window_h, bool average, std::vector<std::uint32_t>& band,
+                    Put put) {
+    const PixelRect t = WindowRectTouching(at, r);
+    const PixelRect w{t.x1 < 0 ? 0 : t.x1, t.y1 < 0 ? 0 : t.y1,
+                      t.x2 < window_w ? t.x2 : window_w - 1, t.y2 < window_h ? t.y2 : window_h - 1};
+    if (r.Empty() || w.Empty()) return;
+    const int width = w.Width();
+    int rows = kBandBytes / (4 * width);
+    rows = rows < 1 ? 1 : rows > w.Height() ? w.Height() : rows;
+    band.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
+    for (int y = w.y1; y <= w.y2; y += rows) {
+      const int n = y + rows - 1 <= w.y2 ? rows : w.y2 - y + 1;
+      // The band as a window of its own, the picture placed in it as in the
+      // window.
+      ScaledPlacement in_band = at;
+      in_band.origin_x -= w.x1;
+      in_band.origin_y -= y;
+      const PixelTarget target{reinterpret_cast<std::uint8_t*>(band.data()), width, n, width * 4,
+                               4};
+      if (average) {
+        AverageToWindow(pixels, r, in_band, target);
+      } else {
+        ScaleToWindow(pixels, r, in_band, target);
+      }
+      put(band.data(), w.x1, y, width, n);
+    }
+  }
 
  private:
-  // A surface row averaged across for the window columns being written.
-  struct Row {
-    int surface_row = -1;
-    std::vector<std::uint32_t> pixel;  // the window pixel of this row alone
-    std::vector<std::uint32_t> light;  // red, green, blue: light x 640
-  };
-  // Surface row `sy` averaged across, from the two kept (keeping row `keep`).
-  const Row& RowOf(const std::uint8_t* pixels, int sy, int keep);
+  // Averages surface row `sy` across the columns being written, into its
+  // place among the rows kept.
+  void AverageRow(const std::uint8_t* pixels, int sy) noexcept;
+  // Where surface row `sy` is kept: its number plus one (0 for none), its
+  // window pixels as a window row showing it alone would have them, then
+  // its red, green and blue light (times 640) for each column.
+  std::uint32_t* KeptRow(int sy) {
+    return rows_.data() + static_cast<std::size_t>(sy % kept_) * (1 + 4 * columns_.size());
+  }
 
   PixelFormat format_;
   PixelLut lut_{};
   // Each index's red, green and blue in light (kLinearLight).
   std::array<std::array<std::uint16_t, 3>, 256> light_{};
   std::vector<std::uint32_t> whole_row_;
-  // For a picture between whole scales: its width, what each column
-  // written covers across, two surface rows, and sums of light down.
-  int width_ = 0;
+  // For a picture between whole scales: its width, what each column being
+  // written covers across, and the surface rows kept averaged across: as
+  // many as a window row can cover, each at its number modulo kept_.
+  int width_ = 0, kept_ = 0;
   std::vector<SideCover> columns_;
-  std::array<Row, 2> rows_;
-  std::vector<unsigned long long> sums_;
+  std::vector<std::uint32_t> rows_;
 };
 
 }  // namespace cubenet

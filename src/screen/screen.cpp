@@ -1,13 +1,6 @@
 #include "screen/screen.h"
 
-#include <chrono>
-
 namespace cubenet {
-
-std::int64_t Screen::ClockMilliseconds() {
-  const auto since = std::chrono::steady_clock::now().time_since_epoch();
-  return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
-}
 
 bool Screen::WaitForInput(int milliseconds) {
   const int button = ButtonDown();

@@ -73,8 +73,10 @@ class Screen {
   virtual void Pause() = 0;
 
   // Milliseconds of a monotonic clock, for animations: differences are
-  // elapsed time. This one reads the standard library's steady clock.
-  virtual std::int64_t ClockMilliseconds();
+  // elapsed time. Each screen has its own (the browser's build would carry
+  // the standard library's error messages and printf for a steady clock
+  // here that it never reads).
+  virtual std::int64_t ClockMilliseconds() = 0;
   // Services events for up to `milliseconds` (0 or less: only what is
   // pending), with what has been drawn shown; returns true as soon as the
   // pointer's button has been pressed or released, false when the time has

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "screen/random.h"
 
 namespace cubenet {
@@ -123,6 +125,10 @@ class PressingScreen : public Screen {
   int PointerX() override { return 0; }
   int PointerY() override { return 0; }
   int ClockSeconds() override { return 0; }
+  std::int64_t ClockMilliseconds() override {
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+  }
   void ServiceEvents() override { ++services_; }
   void ServiceEventsWhileWaiting() override { ++services_; }
   void Pause() override {}

@@ -1,9 +1,12 @@
 // The browser side of the web host: the canvas and the pointer.
 //
 // The page's canvas covers the viewport, one canvas pixel to a device pixel,
-// so that the browser shows it unscaled; the surface is drawn into it
-// scaled by a whole factor, nearest neighbour, from a 640 x 400 canvas that
-// holds it as it stands.
+// so that the browser shows it unscaled. At a whole scale the surface is
+// drawn into it scaled by that factor, nearest neighbour, from a 640 x 400
+// canvas that holds it as it stands; at any other size the program hands
+// the window pixels themselves, averaged as on the desktop
+// (cubenet_put_pixels). With ?scale=whole in the page's address the program
+// keeps whole scales (cubenet_whole_scale).
 //
 // Input comes in as a queue of events, each three numbers [kind, x, y], that
 // the program takes in one at a time (cubenet_take_event). Pointer positions
@@ -170,9 +173,11 @@ mergeInto(LibraryManager.library, {
       H.push(H.VIEWPORT, H.width, H.height);
     },
 
-    // Draws the block (x, y, w, h) of the surface at its place.
+    // Draws the block (x, y, w, h) of the surface at its place, where that is
+    // a whole scale (between them the program draws the window pixels).
     draw: function (x, y, w, h) {
       var H = CubenetHost, p = H.place;
+      if (p.scale === 0) return;
       H.context.drawImage(H.source, x, y, w, h, p.x + x * p.scale, p.y + y * p.scale,
                           w * p.scale, h * p.scale);
     },
@@ -327,13 +332,14 @@ mergeInto(LibraryManager.library, {
 
   // Places the surface: each of its pixels `scale` device pixels wide, its
   // top left at device pixel (x, y); the canvas as large as the viewport,
-  // black around the surface.
+  // black around the surface. With scale 0 (between whole scales) the
+  // canvas is made black, for the program to draw the picture on.
   cubenet_place_canvas__deps: ['$CubenetHost'],
   cubenet_place_canvas: function (scale, x, y) {
     var H = CubenetHost, p = H.place;
     var resized = H.canvas.width !== H.width || H.canvas.height !== H.height;
     // Nothing moved: the canvas still shows what it showed.
-    if (!resized && p.scale === scale && p.x === x && p.y === y && H.placed) return;
+    if (!resized && scale !== 0 && p.scale === scale && p.x === x && p.y === y && H.placed) return;
     if (resized) {
       H.canvas.width = H.width;
       H.canvas.height = H.height;
@@ -346,6 +352,21 @@ mergeInto(LibraryManager.library, {
     // Before the first drawing the surface's canvas is empty.
     if (H.drawn) H.draw(0, 0, 640, 400);
     H.drew();
+  },
+
+  // Puts the w x h window pixels at `pixels` (R, G, B, A in memory order,
+  // rows of w) on the page's canvas with their top left at device pixel
+  // (x, y).
+  cubenet_put_pixels__deps: ['$CubenetHost'],
+  cubenet_put_pixels: function (pixels, x, y, w, h) {
+    var H = CubenetHost;
+    H.context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4),
+                                         w, h), x, y);
+  },
+
+  // 1 when the page's address asks for whole scales only (?scale=whole).
+  cubenet_whole_scale: function () {
+    return /(^|[?&])scale=whole(&|$)/.test(location.search) ? 1 : 0;
   },
 
   // The outline of the keyboard focus on the overlay, a canvas over the

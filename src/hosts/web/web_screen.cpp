@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "hosts/run.h"
@@ -13,6 +14,8 @@ void cubenet_name(const char* name, int value);
 void cubenet_open();
 void cubenet_present(const std::uint32_t* pixels, int x, int y, int w, int h);
 void cubenet_place_canvas(int scale, int x, int y);
+void cubenet_put_pixels(const std::uint32_t* pixels, int x, int y, int w, int h);
+int cubenet_whole_scale();
 int cubenet_take_event(cubenet::WebScreen::Event* out);
 void cubenet_wait_event(int timeout_ms);
 double cubenet_clock_ms();
@@ -23,6 +26,9 @@ void cubenet_show_focus(int shown, int position, const int* boxes, int count);
 namespace cubenet {
 
 namespace {
+
+// Canvas pixels: R, G, B, A in memory order.
+constexpr PixelFormat kCanvasPixels{0, 8, 16, 0, 0, 0, 0xFF000000u};
 
 // The kinds of the page's events. The page knows them, the focus keys and
 // the last focus position only by the names of kConstants, which the
@@ -66,13 +72,10 @@ constexpr Named kConstants[] = {
 
 WebScreen::WebScreen()
     : HostScreen(Presenting::kOnlyWhenWaiting),
-      rgba_(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight) {
-  // Canvas pixels are R, G, B, A in memory order.
-  for (std::size_t i = 0; i < lut_.size(); ++i) {
-    const Rgb c = i < kPalette.size() ? kPalette[i] : kPalette[0];
-    lut_[i] = 0xFF000000u | static_cast<std::uint32_t>(c.b) << 16 |
-              static_cast<std::uint32_t>(c.g) << 8 | c.r;
-  }
+      rgba_(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight),
+      scaler_(kPalette, kCanvasPixels) {
+  lut_ = scaler_.lut();
+  if (cubenet_whole_scale() != 0) KeepWholeScales();
   for (const Named& c : kConstants) cubenet_name(c.name, c.value);
   cubenet_open();
   // The canvas starts black; the cleared surface goes to it with the first
@@ -119,8 +122,12 @@ void WebScreen::WaitForEvent(int timeout_ms) { cubenet_wait_event(timeout_ms); }
 
 bool WebScreen::PresentFrame(const Frame& frame) {
   // The page keeps the picture as last presented on a canvas of its own, and
-  // draws it anew at its place.
-  if (frame.whole) cubenet_place_canvas(frame.at.scale, frame.at.origin_x, frame.at.origin_y);
+  // at a whole scale draws it anew at its place; between whole scales the
+  // window pixels come from here.
+  const ScaledPlacement& at = frame.at;
+  const bool whole_scale = at.scale > 0 && at.width == kSurfaceWidth * at.scale &&
+                           at.height == kSurfaceHeight * at.scale;
+  if (frame.whole) cubenet_place_canvas(whole_scale ? at.scale : 0, at.origin_x, at.origin_y);
   const PixelRect& r = frame.changed;
   if (!r.Empty()) {
     const std::uint8_t* src = surface().Pixels();
@@ -130,8 +137,16 @@ bool WebScreen::PresentFrame(const Frame& frame) {
     }
     cubenet_present(rgba_.data(), r.x1, r.y1, r.Width(), r.Height());
   }
+  if (!whole_scale) {
+    PutScaled(frame.whole ? PixelRect{0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1} : r, at);
+  }
   ShowFocus(frame);
   return true;
+}
+
+void WebScreen::PutScaled(const PixelRect& r, const ScaledPlacement& at) {
+  scaler_.ScaleInBands(surface().Pixels(), r, at, window_width(), window_height(), true, band_,
+                       cubenet_put_pixels);
 }
 
 void WebScreen::ShowFocus(const Frame& frame) {

@@ -8,8 +8,9 @@
 
 namespace cubenet {
 
-// The browser host: the surface shown on the page's canvas, scaled by the
-// largest whole factor of device pixels that fits the viewport and centred;
+// The browser host: the surface shown on the page's canvas at the largest
+// size in device pixels that fits the viewport (or the largest whole
+// multiple, with ?scale=whole), centred;
 // the pointer taken from the page's pointer events, and the keys of the
 // keyboard focus from its key events. The rules of events and presenting
 // are HostScreen's; its waits suspend the program (the build's ASYNCIFY)
@@ -32,6 +33,9 @@ class WebScreen final : public HostScreen {
   // Shows the outline on the page's overlay, or clears it, when it is not
   // as the overlay last showed it.
   void ShowFocus(const Frame& frame);
+  // Puts the window pixels that show surface rectangle r on the page's
+  // canvas, for a placement between whole scales, a band of rows at a time.
+  void PutScaled(const PixelRect& r, const ScaledPlacement& at);
 
   // What the overlay last showed.
   struct Shown {
@@ -42,6 +46,8 @@ class WebScreen final : public HostScreen {
   Shown overlay_shown_;
   PixelLut lut_{};
   std::vector<std::uint32_t> rgba_;  // the surface as the canvas's pixels
+  PictureScaler scaler_;
+  std::vector<std::uint32_t> band_;  // window pixels on their way to the page
 };
 
 }  // namespace cubenet

@@ -307,8 +307,6 @@ namespace {
 
 // The DIB's pixels: red at bit 16, green at 8, blue at 0.
 constexpr PixelFormat kDibPixels{16, 8, 0, 0, 0, 0, 0};
-// At most this many bytes of window pixels go to GDI at once.
-constexpr int kBandBytes = 1 << 20;
 
 }  // namespace
 
@@ -533,30 +531,17 @@ void Win32Screen::PaintWhole(void* dc) {
 }
 
 void Win32Screen::PaintRows(void* dc, const PixelRect& r, const ScaledPlacement& at) {
-  const PixelRect t = WindowRectTouching(at, r);
-  const PixelRect w{std::max(t.x1, 0), std::max(t.y1, 0), std::min(t.x2, window_width() - 1),
-                    std::min(t.y2, window_height() - 1)};
-  if (r.Empty() || w.Empty()) return;
-  const int width = w.Width();
-  const int rows = std::max(1, std::min(w.Height(), kBandBytes / (4 * width)));
-  band_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
-  Win32WindowParts& info = *parts_;
-  info.header.biWidth = width;
+  BITMAPINFOHEADER& header = parts_->header;
   const auto hdc = static_cast<HDC>(dc);
-  for (int y = w.y1; y <= w.y2; y += rows) {
-    const int n = std::min(rows, w.y2 - y + 1);
-    // The band as a window of its own, the picture placed in it as in the
-    // window.
-    ScaledPlacement in_band = at;
-    in_band.origin_x -= w.x1;
-    in_band.origin_y -= y;
-    scaler_.ScaleToWindow(surface().Pixels(), r, in_band,
-                          {reinterpret_cast<std::uint8_t*>(band_.data()), width, n, width * 4, 4});
-    info.header.biHeight = -n;
-    SetDIBitsToDevice(hdc, w.x1, y, static_cast<DWORD>(width), static_cast<DWORD>(n), 0, 0, 0,
-                      static_cast<UINT>(n), band_.data(),
-                      reinterpret_cast<const BITMAPINFO*>(&info.header), DIB_RGB_COLORS);
-  }
+  scaler_.ScaleInBands(surface().Pixels(), r, at, window_width(), window_height(), false, band_,
+                       [&](const std::uint32_t* pixels, int x, int y, int w, int h) {
+                         header.biWidth = w;
+                         header.biHeight = -h;
+                         SetDIBitsToDevice(hdc, x, y, static_cast<DWORD>(w), static_cast<DWORD>(h),
+                                           0, 0, 0, static_cast<UINT>(h), pixels,
+                                           reinterpret_cast<const BITMAPINFO*>(&header),
+                                           DIB_RGB_COLORS);
+                       });
 }
 
 void Win32Screen::Key(unsigned virtual_key, bool repeat) {
