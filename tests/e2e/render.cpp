@@ -28,20 +28,23 @@
 // step lets the fold's time pass first.
 //
 //   cubenet_e2e_render compare window=WxH bpl=N rgb=R,G,B picture=X,Y,W,H
-//                              [region=X1,Y1,X2,Y2] [overlay=R,G,B/R,G,B...]
+//                              [bytes=N] [region=X1,Y1,X2,Y2]
+//                              [skip=X1,Y1,X2,Y2] [overlay=R,G,B/R,G,B...]
 //                              [image=FILE]
 //
 // checks a window's dump against what it must show with the surface's
 // picture W x H window pixels large at window pixel (X, Y): on standard
 // input the surface (640 x 400 palette indices), then the overlay over it
 // (640 x 400 bytes: 0 for none, 16 + k for colour k of `overlay`), then
-// the dump (H rows of `bpl` bytes, 4 bytes a pixel, red, green and blue at
-// bytes R, G and B of each). A window pixel whose centre lies on an
+// the dump (H rows of `bpl` bytes, 4 bytes a pixel or `bytes`, red, green
+// and blue at bytes R, G and B of each). A window pixel whose centre lies on an
 // overlaid surface pixel is the overlay's colour; one that covers surface
 // pixels of one index is that index's colour; any other is within 1, in
 // each channel, of the average in light of what it covers
 // (support/fine_grid.h); the margins are black. With `region`, only the
-// window pixels that cover nothing but that surface rectangle are checked.
+// window pixels that cover nothing but that surface rectangle are checked;
+// the window pixels of `skip` (a rectangle of the window, corners included)
+// are not.
 // Prints "match", or "differ COUNT X Y R G B R G B" (the first window pixel
 // that differs, as shown and as it must be); `image` also writes the window
 // as it must be to FILE, a binary PPM.
@@ -198,10 +201,10 @@ int Explore(const std::vector<std::string_view>& steps) {
 
 // The key=value arguments of `compare`.
 struct CompareArgs {
-  int window_w = 0, window_h = 0, bpl = 0;
+  int window_w = 0, window_h = 0, bpl = 0, bytes = 4;
   std::array<int, 3> rgb{};
   int x = 0, y = 0, w = 0, h = 0;
-  std::optional<PixelRect> region;
+  std::optional<PixelRect> region, skip;
   std::vector<Rgb> overlay;
   std::string image;
 };
@@ -235,9 +238,15 @@ CompareArgs ParseCompare(const std::vector<std::string_view>& args) {
       c.y = v[1];
       c.w = v[2];
       c.h = v[3];
+    } else if (key == "bytes") {
+      need(1);
+      c.bytes = v[0];
     } else if (key == "region") {
       need(4);
       c.region = PixelRect{v[0], v[1], v[2], v[3]};
+    } else if (key == "skip") {
+      need(4);
+      c.skip = PixelRect{v[0], v[1], v[2], v[3]};
     } else if (key == "overlay") {
       if (v.empty() || v.size() % 3 != 0) need(3);
       for (std::size_t i = 0; i < v.size(); i += 3) {
@@ -250,7 +259,8 @@ CompareArgs ParseCompare(const std::vector<std::string_view>& args) {
       throw std::invalid_argument("bad argument: " + std::string(a));
     }
   }
-  if (c.window_w < 1 || c.window_h < 1 || c.w < 1 || c.h < 1 || c.bpl < 4 * c.window_w) {
+  if (c.window_w < 1 || c.window_h < 1 || c.w < 1 || c.h < 1 || c.bytes < 3 ||
+      c.bpl < c.bytes * c.window_w) {
     throw std::invalid_argument("compare needs window=, bpl=, rgb= and picture=");
   }
   return c;
@@ -277,6 +287,9 @@ int Compare(const std::vector<std::string_view>& args) {
       const int i = wx - c.x, j = wy - c.y;
       const bool on = i >= 0 && i < c.w && j >= 0 && j < c.h;
       if (c.region && (!on || !picture.Within(i, j, *c.region))) continue;
+      if (c.skip && wx >= c.skip->x1 && wx <= c.skip->x2 && wy >= c.skip->y1 && wy <= c.skip->y2) {
+        continue;
+      }
       Rgb want{0, 0, 0};
       bool exact = true;
       if (on) {
@@ -298,7 +311,8 @@ int Compare(const std::vector<std::string_view>& args) {
         px[1] = want.g;
         px[2] = want.b;
       }
-      const std::uint8_t* d = &dump[static_cast<std::size_t>(wy) * c.bpl + wx * 4u];
+      const std::uint8_t* d =
+          &dump[static_cast<std::size_t>(wy) * c.bpl + static_cast<std::size_t>(wx * c.bytes)];
       const Rgb got{d[c.rgb[0]], d[c.rgb[1]], d[c.rgb[2]]};
       const int tolerance = exact ? 0 : 1;
       if (std::abs(got.r - want.r) > tolerance || std::abs(got.g - want.g) > tolerance ||

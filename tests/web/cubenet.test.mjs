@@ -24,7 +24,7 @@ import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {serve} from './serve.mjs';
 import {Reference} from './support/reference.mjs';
-import {Failure, Session, placement} from './support/session.mjs';
+import {Failure, Session, placement, surfaceAt} from './support/session.mjs';
 import {ACTIVATE_KEYS, FOCUS_ORDER} from './support/focus.mjs';
 import {expectInlineScriptRefused, violations} from './support/csp.mjs';
 import {ERROR_PROBE, engines} from './support/engines.mjs';
@@ -143,6 +143,14 @@ function afresh(s) {
   s.order = [];
   s.steps = [];
 }
+
+// The devices of the table of the picture's share of the screen: CSS
+// pixels and device pixel ratio.
+const DEVICES = [
+  ['phone upright', 390, 844, 3], ['small phone', 360, 740, 2], ['phone on its side', 844, 390, 3],
+  ['tablet upright', 820, 1180, 2], ['tablet on its side', 1180, 820, 2],
+  ['Chromebook', 1366, 768, 1], ['laptop', 1536, 864, 1.25],
+];
 
 // No case takes half as long once it has begun, even on two cores with the
 // three engines at once.
@@ -290,8 +298,9 @@ function cases(engine, it) {
     await s.expect('an edge cut in the new game after End');
   });
 
+  // With ?scale=whole, on viewports that are no whole multiple.
   for (const [scale, width, height] of [[1, 1024, 768], [2, 1400, 900], [3, 2000, 1300]]) {
-    it(`whole scale ${scale}`, {viewport: {width, height}}, async (s) => {
+    it(`whole scale ${scale}`, {viewport: {width, height}, wholeScale: true}, async (s) => {
       if (s.layout().s !== scale) throw new Failure(`${width}x${height} is not scale ${scale}`);
       await s.start();
       await bordersAtScale(s, scale);
@@ -301,20 +310,21 @@ function cases(engine, it) {
   it('a letterboxed viewport', {viewport: {width: 1500, height: 700}}, async (s) => {
     await s.start();
     await s.clickMarker(6);
-    const {s: scale, ox, oy} = s.layout();
-    // In the bar left of the surface, at the device pixel that is marker 1's
+    // In the bar left of the picture, at the device pixel that is marker 1's
     // surface pixel counted from the viewport's corner: off the surface, no
     // click on anything.
     const [mx, my] = ref.markers[1];
-    await s.click([Math.floor((mx - ox) / scale), Math.floor((my - oy) / scale)], [0, 0]);
+    if (mx >= s.layout().ox) throw new Failure('marker 1 is not left of the picture');
+    await s.clickAt([mx, my]);
     await s.expectShown(await s.expect('edge 6 cut, and a click in the black bar'),
                         'the surface between black bars');
   });
 
-  // A tablet's 2, a laptop's 1.5, a phone's 3 on its side.
+  // A tablet's 2, a laptop's 1.5, a phone's 3 on its side, with
+  // ?scale=whole.
   for (const [ratio, width, height, scale] of [[2, 800, 500, 2], [1.5, 1280, 720, 2],
                                                [3, 844, 390, 2]]) {
-    it(`device pixel ratio ${ratio}`, {viewport: {width, height}, ratio}, async (s) => {
+    it(`device pixel ratio ${ratio}`, {viewport: {width, height}, ratio, wholeScale: true}, async (s) => {
       if (s.layout().s !== scale) throw new Failure(`not scale ${scale}`);
       await s.start();
       await bordersAtScale(s, scale);
@@ -326,7 +336,7 @@ function cases(engine, it) {
   // exact at whole ratios, in a viewport of odd CSS pixels too.
   for (const [ratio, width, height] of [[1, 1300, 820], [2, 800, 500]]) {
     it(`without devicePixelContentBoxSize at device pixel ratio ${ratio}`,
-       {viewport: {width, height}, ratio, deviceBoxes: false}, async (s) => {
+       {viewport: {width, height}, ratio, deviceBoxes: false, wholeScale: true}, async (s) => {
       const boxes = await s.page.evaluate(() => 'devicePixelContentBoxSize' in ResizeObserverEntry.prototype);
       if (boxes) throw new Failure('the page has devicePixelContentBoxSize');
       await s.start();
@@ -337,6 +347,43 @@ function cases(engine, it) {
                           `the page resized to ${width + 1}x${height + 3}`);
     });
   }
+
+  // The devices of the learners: the picture as large as the viewport lets
+  // it, its share of the screen before (at the largest whole scale) and now;
+  // taps at the borders of the hit areas land as the placement says.
+  for (const [device, width, height, ratio] of DEVICES) {
+    it(`the picture on a ${device}`, {viewport: {width, height}, ratio, touch: true}, async (s) => {
+      await s.start();
+      const W = Math.floor(width * ratio), H = Math.floor(height * ratio);
+      const now = s.layout(), before = placement(W, H, true);
+      const share = (p) => `${Math.round((100 * p.pw) / W)} % x ${Math.round((100 * p.ph) / H)} %`;
+      console.log(`${engine.title}, ${device} ${width}x${height} @${ratio}: the picture ` +
+                  `${now.pw}x${now.ph}, ${share(now)} of the screen (at scale ${before.s}: ${share(before)})`);
+      if (now.pw !== W && now.ph !== H) throw new Failure('the picture fills neither side');
+      for (let edge = 1; edge <= 12; edge++) {
+        const [x, y] = ref.markers[edge];
+        await s.click([x - 5, y], [-1, -1]);
+        await s.click([x - 4, y - 4], [0, 0]);
+      }
+      await s.expect('every edge cut by taps on the borders of the hit areas');
+      for (const edge of [1, 2, 3]) {
+        const [x, y] = ref.markers[edge];
+        await s.click([x + 4, y + 4], [-1, -1]);
+        await s.click([x + 5, y], [0, 0]);
+      }
+      const shown = await s.expect('three edges joined by taps on the far corners of their areas');
+      await s.expectShown(shown, `the page on a ${device}`);
+    });
+  }
+
+  it('?scale=whole on a phone on its side', {viewport: {width: 844, height: 390}, ratio: 3,
+                                              wholeScale: true}, async (s) => {
+    await s.start();
+    const {s: scale, ox, oy} = s.layout();
+    if (scale !== 2 || ox !== 626 || oy !== 185) throw new Failure(`scale ${scale} at ${ox},${oy}`);
+    await s.clickMarker(4);
+    await s.expectShown(await s.expect('edge 4 cut at scale 2'), 'the page at whole scale 2');
+  });
 
   it('a resize in mid-problem', {viewport: {width: 2000, height: 1300}}, async (s) => {
     await s.start();
@@ -399,9 +446,8 @@ function cases(engine, it) {
       // The new size and the click in it reach the page together.
       await s.page.resizeAndClick(width, height, x, y);
       const [cx, cy, w, h] = await s.page.evaluate(() => window.releases.pop());
-      const at = placement(w, h);
-      const point = [Math.floor((Math.floor(cx) - at.ox) / at.s), Math.floor((Math.floor(cy) - at.oy) / at.s)];
-      if (point.every((v, i) => v >= 0 && v < [640, 400][i])) s.steps.push(`click:${point}`);
+      const point = surfaceAt(placement(w, h), Math.floor(cx), Math.floor(cy));
+      if (point) s.steps.push(`click:${point}`);
       await s.expect(`a click at ${point} as the page became ${width}x${height}, taken in at ${w}x${h}`);
     }
   });
@@ -458,7 +504,7 @@ function cases(engine, it) {
     await s.keys(['Tab', 'ArrowDown', 'Space'], {pausing: true});
     const after = await s.expect('after the message: the keys in the pause dropped');
     await s.expectOutline('the outline still on OK');
-    await s.expectShown(after, 'the page at scale 2 with the outline on OK');
+    await s.expectShown(after, 'the page with the outline on OK');
     await s.keys(['ArrowLeft', 'Space']);
     await s.expect('edge 10 cut by keys after the message');
     await s.clickMarker(2);
@@ -556,12 +602,15 @@ function cases(engine, it) {
       // screen (headless, it keeps its size or takes one of its own): the
       // page follows.
       await resizePlaced(s, 1400, 900);
-      const {s: scale, ox, oy} = s.layout();
-      if (scale !== 2 || ox !== 60 || oy !== 50) throw new Failure(`full screen at ${scale}, ${ox},${oy}`);
+      // As wide as the screen, 1400 x 5/8 = 875 high.
+      const {s: scale, ox, oy, pw, ph} = s.layout();
+      if (scale !== 0 || ox !== 0 || oy !== 12 || pw !== 1400 || ph !== 875) {
+        throw new Failure(`full screen: the picture ${pw}x${ph} at ${ox},${oy}`);
+      }
       await s.clickMarker(how === 'F11' ? 3 : 4);
       await s.keys(['Tab', 'ArrowDown']);
       const shown = await s.expect(`${how}: a click and keys in full screen`);
-      await s.expectShown(shown, `${how}: full screen at scale 2 with the outline`);
+      await s.expectShown(shown, `${how}: full screen with the outline`);
       if (how === 'F11') await s.page.press('F11');
       else await s.page.clickElement('#fullscreen');
       const off = await state(false);

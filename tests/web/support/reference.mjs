@@ -5,7 +5,7 @@ import {execFileSync} from 'node:child_process';
 export const WIDTH = 640, HEIGHT = 400, FRAME = WIDTH * HEIGHT;
 // Screen region of the net figures: right of the cube and its OK button,
 // below the instruction lines.
-const NET_REGION = [195, 50, WIDTH - 1, HEIGHT - 1];
+export const NET_REGION = [195, 50, WIDTH - 1, HEIGHT - 1];
 
 export function region(indices, [x1, y1, x2, y2]) {
   const rows = [];
@@ -60,15 +60,45 @@ export class Reference {
     }
   }
 
+  // Problem number -> the screen as the problem is first drawn.
+  firstScreens() {
+    if (!this.screenCache) {
+      this.screenCache = new Map();
+      for (let n = 1; n <= 11; n++) this.screenCache.set(n, this.play([n], ['show']).frames[0].indices);
+    }
+    return this.screenCache;
+  }
+
   // Problem number -> its net region as the problem is first drawn.
   nets() {
     if (!this.netCache) {
       this.netCache = new Map();
-      for (let n = 1; n <= 11; n++) {
-        this.netCache.set(n, region(this.play([n], ['show']).frames[0].indices, NET_REGION));
-      }
+      for (const [n, screen] of this.firstScreens()) this.netCache.set(n, region(screen, NET_REGION));
     }
     return this.netCache;
+  }
+
+  // Checks device pixels against the picture of `expected` (a surface)
+  // between whole scales, placed at `p` (see placement in session.mjs), with
+  // `overlay` (pseudo-indices 16 + k of `overlayRgb`, 0 elsewhere) over it:
+  // `pixels` are `height` rows of `bpl` bytes, `bytes` a pixel, red, green
+  // and blue first. Options: region (the surface rectangle whose pixels
+  // alone are checked), skip (a rectangle of device pixels left out), image
+  // (a PPM file to write the picture as it must be to). Returns null when
+  // they match, else what differs (cubenet_e2e_render compare).
+  compare(expected, overlay, overlayRgb, pixels, {width, height, bpl, bytes}, p, options = {}) {
+    const args = ['compare', `window=${width}x${height}`, `bpl=${bpl}`, `bytes=${bytes}`,
+                  'rgb=0,1,2', `picture=${p.ox},${p.oy},${p.pw},${p.ph}`,
+                  `overlay=${overlayRgb.map((c) => c.join(',')).join('/')}`];
+    if (options.region) args.push(`region=${options.region.join(',')}`);
+    if (options.skip) args.push(`skip=${options.skip.join(',')}`);
+    if (options.image) args.push(`image=${options.image}`);
+    const input = Buffer.concat([expected, overlay || Buffer.alloc(FRAME), pixels]);
+    const out = execFileSync(this.path, args, {input, maxBuffer: 1 << 20}).toString().trim().split(' ');
+    if (out[0] === 'match') return null;
+    const [n, x, y, ...rgb] = out.slice(1).map(Number);
+    return `${n} device pixels differ, first at (${x},${y}): ` +
+           `${JSON.stringify(rgb.slice(0, 3))}, not ${JSON.stringify(rgb.slice(3))}`;
   }
 
   netRegion(indices) {

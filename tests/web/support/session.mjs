@@ -3,12 +3,13 @@
 // end-to-end tests do, every check reads the canvas back, maps it to palette
 // indices and compares it pixel for pixel with the reference's surface; the
 // checks of the scaled picture compare a screenshot, device pixel by device
-// pixel, margins included.
+// pixel, margins included. Between whole scales the reference renderer
+// checks the device pixels against the picture's fine-grid average.
 import {createHash} from 'node:crypto';
-import {mkdirSync, writeFileSync} from 'node:fs';
+import {mkdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {decodePng, encodePng} from './png.mjs';
-import {FRAME, HEIGHT, WIDTH} from './reference.mjs';
+import {FRAME, HEIGHT, NET_REGION, WIDTH} from './reference.mjs';
 import {Focus, OUTLINE_RGB} from './focus.mjs';
 
 const WAIT = 20000;  // ms to wait at most for a screen
@@ -22,11 +23,61 @@ export class Failure extends Error {}
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-// Where the surface lies in a viewport of w x h device pixels: the largest
-// whole scale that fits, centred.
-export function placement(w, h) {
+// R, G, B of 4-byte device pixels.
+function rgbOf({width, height, pixels}) {
+  const out = Buffer.alloc(width * height * 3);
+  for (let i = 0; i < width * height; i++) pixels.copy(out, 3 * i, 4 * i, 4 * i + 3);
+  return out;
+}
+
+// Where the surface lies in a viewport of w x h device pixels. At any size
+// (the page's default): the largest picture that fits with the surface's
+// shape, as wide as the viewport and 5/8 of that high or as high and 8/5 of
+// that wide, rounded to the nearest pixel, centred; where that is a whole
+// multiple, or with `whole` (?scale=whole) always, the largest whole
+// multiple, centred. `s` is the multiple, 0 between them; the picture is
+// pw x ph device pixels from (ox, oy).
+export function placement(w, h, whole = false) {
+  if (!whole) {
+    let pw, ph;
+    if (w * HEIGHT <= h * WIDTH) [pw, ph] = [w, Math.floor((2 * w * HEIGHT + WIDTH) / (2 * WIDTH))];
+    else [pw, ph] = [Math.floor((2 * h * WIDTH + HEIGHT) / (2 * HEIGHT)), h];
+    [pw, ph] = [Math.max(pw, 1), Math.max(ph, 1)];
+    if (pw % WIDTH !== 0 || ph !== (pw / WIDTH) * HEIGHT) {
+      return {s: 0, ox: Math.trunc((w - pw) / 2), oy: Math.trunc((h - ph) / 2), pw, ph};
+    }
+  }
   const s = Math.max(1, Math.min(Math.floor(w / WIDTH), Math.floor(h / HEIGHT)));
-  return {s, ox: Math.trunc((w - WIDTH * s) / 2), oy: Math.trunc((h - HEIGHT * s) / 2)};
+  return {s, ox: Math.trunc((w - WIDTH * s) / 2), oy: Math.trunc((h - HEIGHT * s) / 2),
+          pw: WIDTH * s, ph: HEIGHT * s};
+}
+
+// The surface pixel under the centre of device pixel (x, y), null off the
+// picture.
+export function surfaceAt(p, x, y) {
+  const i = x - p.ox, j = y - p.oy;
+  if (i < 0 || i >= p.pw || j < 0 || j >= p.ph) return null;
+  return [Math.floor(((2 * i + 1) * WIDTH) / (2 * p.pw)), Math.floor(((2 * j + 1) * HEIGHT) / (2 * p.ph))];
+}
+
+// The device pixels (from, one past the last) whose centres lie in surface
+// column (k 0) or row (k 1) `t`: at a whole scale, its block.
+function span(p, t, k) {
+  const [n, N, o] = k === 0 ? [p.pw, WIDTH, p.ox] : [p.ph, HEIGHT, p.oy];
+  const first = (u) => Math.max(0, Math.ceil((2 * u * n - N) / (2 * N)));
+  return [o + first(t), o + first(t + 1)];
+}
+
+// A device pixel that shows surface pixel `point`: the one under its centre,
+// or with `sub` = [a, b] the a-th across and b-th down of those whose centres
+// lie in it (at a whole scale, of its block), the last ones for -1.
+export function windowAt(p, point, sub = null) {
+  return [0, 1].map((k) => {
+    const [n, N, o] = k === 0 ? [p.pw, WIDTH, p.ox] : [p.ph, HEIGHT, p.oy];
+    if (!sub) return o + Math.floor(((2 * point[k] + 1) * n) / (2 * N));
+    const [from, end] = span(p, point[k], k);
+    return sub[k] < 0 ? end - 1 : Math.min(from + sub[k], end - 1);
+  });
 }
 
 export class Session {
@@ -46,6 +97,9 @@ export class Session {
     this.steps = [];
     this.kept = 0;
     this.focus = new Focus(t.ref);
+    // ?scale=whole: whole multiples only.
+    this.wholeScale = !!options.wholeScale;
+    if (this.wholeScale) this.url += (this.url.includes('?') ? '&' : '?') + 'scale=whole';
   }
 
   async open() {
@@ -72,7 +126,37 @@ export class Session {
 
   layout() {
     return placement(Math.floor(this.viewport.width * this.ratio),
-                     Math.floor(this.viewport.height * this.ratio));
+                     Math.floor(this.viewport.height * this.ratio), this.wholeScale);
+  }
+
+  // The canvas's device pixels, R, G, B, A each, as {width, height, bpl,
+  // bytes, pixels}; null while the canvas is not shown or not yet the
+  // viewport's size in device pixels (a resize not yet taken in).
+  async canvasPixels() {
+    const got = await this.page.evaluate(() => {
+      const c = document.getElementById('screen');
+      if (!c || c.hidden || !c.width) return null;
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let b = '';
+      for (let i = 0; i < d.length; i += 8192) b += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+      return {width: c.width, height: c.height, b64: btoa(b)};
+    });
+    if (got === null) return null;
+    if (got.width !== Math.floor(this.viewport.width * this.ratio) ||
+        got.height !== Math.floor(this.viewport.height * this.ratio)) {
+      return null;
+    }
+    return {width: got.width, height: got.height, bpl: 4 * got.width, bytes: 4,
+            pixels: Buffer.from(got.b64, 'base64')};
+  }
+
+  // Between whole scales: what differs between the canvas and the picture of
+  // `expected` (null when nothing does, undefined while the canvas is not
+  // shown), by the reference renderer.
+  async compareCanvas(expected, options = {}) {
+    const c = await this.canvasPixels();
+    if (!c) return undefined;
+    return this.ref.compare(expected, null, OUTLINE_RGB, c.pixels, c, this.layout(), options);
   }
 
   // The canvas as palette indices (255 for a colour of none), read at the
@@ -138,17 +222,33 @@ export class Session {
   // The CSS point that hits surface pixel `point`, at the device pixel `sub`
   // within its scaled block (default the middle) where the engine can aim
   // at it; and the surface pixel that it hits.
+  // Between whole scales the block is the device pixels whose centres lie in
+  // the surface pixel, and `sub` picks among them (see windowAt).
   aim(point, sub = null) {
-    const {s, ox, oy} = this.layout();
-    const [sx, sy] = sub || [s >> 1, s >> 1];
-    const x0 = ox + point[0] * s, y0 = oy + point[1] * s;
-    const {css, device} = this.engine.devicePoint(this.ratio, [x0 + sx, y0 + sy], [x0, y0, x0 + s, y0 + s]);
-    return {css, hit: [Math.floor((device[0] - ox) / s), Math.floor((device[1] - oy) / s)]};
+    const p = this.layout();
+    const [x0, x1] = span(p, point[0], 0), [y0, y1] = span(p, point[1], 1);
+    const d = windowAt(p, point, sub || (p.s ? [p.s >> 1, p.s >> 1] : null));
+    return this.aimAt(d, [x0, y0, Math.max(x1, x0 + 1), Math.max(y1, y0 + 1)]);
+  }
+
+  // The CSS point that hits device pixel `d`, or one of `block`, and the
+  // surface pixel that it hits ([-1, -1] off the picture).
+  aimAt(d, block = [d[0], d[1], d[0] + 1, d[1] + 1]) {
+    const {css, device} = this.engine.devicePoint(this.ratio, d, block);
+    return {css, hit: surfaceAt(this.layout(), device[0], device[1]) || [-1, -1]};
   }
 
   // Clicks surface pixel `point` (see aim). Mouse, or a tap on a touch page.
   async click(point, sub = null, {touch = this.touch} = {}) {
-    const {css: [x, y], hit} = this.aim(point, sub);
+    await this.clickAim(this.aim(point, sub), touch);
+  }
+
+  // Clicks device pixel `d`, on the picture or off it.
+  async clickAt(d, {touch = this.touch} = {}) {
+    await this.clickAim(this.aimAt(d), touch);
+  }
+
+  async clickAim({css: [x, y], hit}, touch) {
     if (touch) await this.page.tap(x, y);
     else await this.page.click(x, y);
     this.steps.push(`click:${hit[0]},${hit[1]}`);
@@ -184,7 +284,7 @@ export class Session {
   // is hidden (a hidden overlay shows nothing).
   async expectOutline(what, timeout = WAIT) {
     const rings = this.focus.rings();
-    const {s, ox, oy} = this.layout();
+    const p = this.layout();
     const deadline = Date.now() + timeout;
     for (;;) {
       const got = await this.page.evaluate(() => {
@@ -207,11 +307,9 @@ export class Session {
         const diff = [];
         let wrong = 0;
         for (let y = 0; y < got.h; y++) {
-          const sy = Math.floor((y - oy) / s);
           for (let x = 0; x < got.w; x++) {
-            const sx = Math.floor((x - ox) / s);
-            const on = rings && x >= ox && y >= oy && sx < WIDTH && sy < HEIGHT;
-            const want = on ? rings.get(sy * WIDTH + sx) || 0 : 0;
+            const at = rings && surfaceAt(p, x, y);
+            const want = at ? rings.get(at[1] * WIDTH + at[0]) || 0 : 0;
             if (shown[y * got.w + x] !== want) {
               if (diff.length < 5) diff.push([x, y, shown[y * got.w + x], want]);
               wrong++;
@@ -255,6 +353,19 @@ export class Session {
 
   async expectSurface(expected, what, timeout = WAIT) {
     const deadline = Date.now() + timeout;
+    if (!this.layout().s) {
+      // Between whole scales: the canvas against the picture of `expected`.
+      for (;;) {
+        const differs = await this.compareCanvas(expected);
+        if (differs === null) {
+          await this.checkErrors();
+          if (this.t.keepAll) await this.keepCanvas(what);
+          return expected;
+        }
+        if (Date.now() > deadline) await this.mismatchScaled(expected, what, differs);
+        await sleep(20);
+      }
+    }
     for (;;) {
       const shown = await this.indices();
       if (shown && shown.equals(expected)) {
@@ -342,15 +453,23 @@ export class Session {
     const nets = [...this.ref.nets()].filter(([n]) => !this.order.includes(n));
     const deadline = Date.now() + WAIT;
     for (;;) {
-      const shown = await this.indices();
-      if (shown) {
-        const net = this.ref.netRegion(shown);
-        const found = nets.find(([, want]) => want.equals(net));
-        if (found) {
-          this.order.push(found[0]);
-          this.problemBegan = Date.now();
-          return found[0];
-        }
+      let found = null;
+      if (!this.layout().s) {
+        // Between whole scales: the first problem whose net the canvas
+        // shows.
+        const c = await this.canvasPixels();
+        const screens = this.ref.firstScreens();
+        found = c && nets.find(([n]) => this.ref.compare(screens.get(n), null, OUTLINE_RGB, c.pixels, c,
+                                                         this.layout(), {region: NET_REGION}) === null);
+      } else {
+        const shown = await this.indices();
+        const net = shown && this.ref.netRegion(shown);
+        found = shown && nets.find(([, want]) => want.equals(net));
+      }
+      if (found) {
+        this.order.push(found[0]);
+        this.problemBegan = Date.now();
+        return found[0];
       }
       if (Date.now() > deadline) {
         await this.checkErrors();
@@ -381,10 +500,11 @@ export class Session {
   // composes in another process): a screenshot is taken again until it
   // matches, for as long as a screen is waited for.
   async expectShown(expected, what, timeout = WAIT) {
+    const base = expected;
     expected = this.focus.over(expected);
     const deadline = Date.now() + timeout;
     for (;;) {
-      const got = await this.compareShown(expected, what);
+      const got = await this.compareShown(expected, what, base);
       if (!got) return;
       if (Date.now() > deadline) {
         const name = this.artifact(what);
@@ -395,8 +515,9 @@ export class Session {
     }
   }
 
-  // One screenshot against `expected`: null when it matches.
-  async compareShown(expected, what) {
+  // One screenshot against `expected` (the outline over `base`): null when
+  // it matches.
+  async compareShown(expected, what, base) {
     const button = await this.page.evaluate((r) => {
       const b = document.getElementById('fullscreen');
       if (!b || b.hidden) return null;
@@ -411,6 +532,25 @@ export class Session {
       throw new Failure(`${what}: the screenshot is ${shot.width}x${shot.height}, not ${W}x${H}`);
     }
     const {s, ox, oy} = this.layout();
+    if (!s) {
+      // Between whole scales: the reference renderer's check, the outline
+      // over the picture, the button left out (and seen to show).
+      const overlay = expected.map((v) => (v >= this.ref.palette.length ? v : 0));
+      const skip = button && [button[0], button[1], button[2] - 1, button[3] - 1];
+      const view = {width: W, height: H, bpl: 3 * W, bytes: 3};
+      const differs = this.ref.compare(base, overlay, OUTLINE_RGB, shot.rgb, view, this.layout(), {skip});
+      let lit = 0;
+      for (let y = button ? button[1] : 0; button && y < button[3]; y++) {
+        for (let x = button[0]; x < button[2]; x++) {
+          const i = (y * W + x) * 3;
+          lit += shot.rgb[i] + shot.rgb[i + 1] + shot.rgb[i + 2] > 0;
+        }
+      }
+      const {pw, ph} = this.layout();
+      const problem = button && !lit ? 'the full-screen button does not show'
+                    : differs && `the ${W}x${H} page (the picture ${pw}x${ph} at ${ox},${oy}): ${differs}`;
+      return problem && {problem, shot, W, H};
+    }
     const pal = [...this.ref.palette, ...OUTLINE_RGB];
     let wrong = 0, first = null, lit = 0;
     for (let y = 0; y < H; y++) {
@@ -458,6 +598,33 @@ export class Session {
       out[3 * i + 2] = c[2];
     }
     return out;
+  }
+
+  // Between whole scales: the canvas as shown, in its own colours.
+  async keepCanvas(what) {
+    const c = await this.canvasPixels();
+    if (c) writeFileSync(this.artifact(what) + '.png', encodePng(c.width, c.height, rgbOf(c)));
+  }
+
+  // Between whole scales: the canvas as shown and the picture as it must be,
+  // and what differs.
+  async mismatchScaled(expected, what, differs) {
+    const name = this.artifact(what);
+    const c = await this.canvasPixels();
+    if (c) {
+      writeFileSync(name + '-shown.png', encodePng(c.width, c.height, rgbOf(c)));
+      const ppm = name + '-expected.ppm';
+      this.ref.compare(expected, null, OUTLINE_RGB, c.pixels, c, this.layout(), {image: ppm});
+      const data = readFileSync(ppm);
+      rmSync(ppm);
+      let at = 0;
+      for (let lines = 0; lines < 3; at++) lines += data[at] === 0x0a;
+      writeFileSync(name + '-expected.png', encodePng(c.width, c.height, data.subarray(at)));
+    }
+    await this.checkErrors();
+    const {pw, ph, ox, oy} = this.layout();
+    throw new Failure(`${what}: the canvas (the picture ${pw}x${ph} at ${ox},${oy}) does not show ` +
+                      `the reference's picture: ${differs || 'the canvas is not shown'}; see ${name}-*.png`);
   }
 
   keep(shown, what) {
