@@ -7,6 +7,8 @@
 //                                         the hints that cubenet sets: what
 //                                         SDL itself costs for cubenet's window
 //                                         at scale S (1 by default)
+//   cubenet_reference --framebuffer WxH   the same, W x H pixels (cubenet's
+//                                         window in full screen, say)
 // Each release of the left button fills a square in the other of two colours
 // and presents it. It stamps the same moments on stderr as cubenet built with
 // CUBENET_TIMESTAMPS:
@@ -73,13 +75,18 @@ void Redraw(SDL_Window* window, SDL_Renderer* renderer, const SDL_Rect* square, 
 
 int main(int argc, char** argv) {
   bool framebuffer = false;
-  int scale = 1;
+  int width = 640, height = 400;
   if (argc >= 2 && std::strcmp(argv[1], "--framebuffer") == 0) {
     framebuffer = true;
-    if (argc >= 3) scale = std::atoi(argv[2]);
+    if (argc >= 3 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2) {
+      const int scale = std::atoi(argv[2]);
+      width = 640 * scale;
+      height = 400 * scale;
+    }
   }
-  if (argc > 3 || (argc >= 2 && !framebuffer) || scale < 1 || scale > 16) {
-    std::fprintf(stderr, "usage: %s [--framebuffer [SCALE]]\n", argv[0]);
+  if (argc > 3 || (argc >= 2 && !framebuffer) || width < 1 || height < 1 || width > 16384 ||
+      height > 16384) {
+    std::fprintf(stderr, "usage: %s [--framebuffer [SCALE | WxH]]\n", argv[0]);
     return 2;
   }
   if (framebuffer) {
@@ -93,7 +100,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_Window* window = SDL_CreateWindow("reference", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        640 * scale, 400 * scale, SDL_WINDOW_SHOWN);
+                                        width, height, SDL_WINDOW_SHOWN);
   SDL_Renderer* renderer =
       window != nullptr && !framebuffer ? SDL_CreateRenderer(window, -1, 0) : nullptr;
   if (window == nullptr || (!framebuffer && renderer == nullptr) ||

@@ -2,7 +2,7 @@
 """Window benchmarks of cubenet beside a reference SDL2 program, under Xvfb.
 
     python3 bench/run.py [--runs N] [--idle SECONDS] [--clicks N] [--screen WxHxD]
-                         [--reference framebuffer|renderer]
+                         [--full-screen] [--reference framebuffer|renderer]
 
 Installs what is missing (Debian), builds cubenet twice (as released, and
 with CUBENET_TIMESTAMPS for the timing figures) and the reference program,
@@ -19,6 +19,17 @@ fresh Xvfb:
   click to screen       from the X server's time of a button release to the
                         end of the present that shows the redrawn edge
                         (stamped build)
+  whole picture         with --full-screen: the present of the whole window,
+                        from its start to its end with the X server, that the
+                        window unmapped and mapped again asks for: what a new
+                        problem costs on screen at most; and the one that F11
+                        asks for, which SDL makes in a new framebuffer, its
+                        pages touched for the first time (stamped build)
+
+With --full-screen cubenet goes to full screen by F11 (no window manager:
+its window covers the screen), the picture as large as the screen lets it,
+before the idle spell and the clicks; the reference's framebuffer is then
+the screen's size.
 
 The reference stamps the same moments itself. By default it opens a window
 of the size of cubenet's and draws into SDL's window framebuffer with
@@ -173,6 +184,38 @@ class Program:
                     return int(line.split()[1])
         raise RuntimeError("no VmHWM")
 
+    def full_screen(self, wid, width, height):
+        """F11, and waits until the window covers the screen."""
+        env = dict(os.environ, DISPLAY=self.display)
+        subprocess.run(["xdotool", "key", "--window", wid, "F11"], env=env, check=True)
+
+        def covers():
+            r = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], env=env,
+                               capture_output=True, text=True)
+            v = dict(line.split("=", 1) for line in r.stdout.split())
+            return (int(v["WIDTH"]), int(v["HEIGHT"])) == (width, height)
+
+        self.wait_for(covers, "full screen")
+        time.sleep(0.3)
+
+    def exposed(self, wid):
+        """Unmaps the window and maps it again: the X server asks for all of
+        it to be drawn again."""
+        env = dict(os.environ, DISPLAY=self.display)
+        for what in ("windowunmap", "windowmap"):
+            subprocess.run(["xdotool", what, "--sync", wid], env=env, check=True)
+        time.sleep(0.3)
+
+    def whole_present_ms(self, since):
+        """The last whole present among the stamps after the first `since`:
+        its start to its end, in ms."""
+        stamps = self.stamps()[since:]
+        begins = [i for i, (k, _) in enumerate(stamps) if k == "begin-whole"]
+        if not begins:
+            raise RuntimeError("no whole present")
+        begin = stamps[begins[-1]][1]
+        return (next(v for k, v in stamps[begins[-1]:] if k == "present") - begin) / 1e6
+
     def click(self, wid, x, y):
         subprocess.run(["xdotool", "mousemove", "--window", wid, str(x), str(y), "click", "1"],
                        env=dict(os.environ, DISPLAY=self.display), check=True)
@@ -205,12 +248,14 @@ def click_latencies(prog, wid, points):
     return out
 
 
-def measure_cost(path, idle, points):
+def measure_cost(path, idle, points, full):
     """Peak RSS (KiB) and CPU share of one core while waiting."""
     with Xvfb() as x:
         prog = Program(path, x.display)
         try:
             wid = prog.window()
+            if full:
+                prog.full_screen(wid, *full)
             time.sleep(0.5)
             t_a, c_a, n_a = time.monotonic(), prog.cpu_ticks(), prog.cpu_ns()
             time.sleep(idle)
@@ -224,18 +269,28 @@ def measure_cost(path, idle, points):
     return rss, (c_b - c_a) / CLK_TCK / (t_b - t_a), (n_b - n_a) / 1e9 / (t_b - t_a)
 
 
-def measure_timing(path, points):
-    """Milliseconds to the first frame, and to screen for each click."""
+def measure_timing(path, points, full):
+    """Milliseconds to the first frame, to screen for each click, and of the
+    whole presents in full screen, after F11 and after an exposure (None
+    without)."""
+    f11 = whole = None
     with Xvfb() as x:
         prog = Program(path, x.display)
         try:
             frame = prog.first_frame()
             wid = prog.window()
             time.sleep(0.3)
+            if full:
+                seen = len(prog.stamps())
+                prog.full_screen(wid, *full)
+                f11 = prog.whole_present_ms(seen)
+                seen = len(prog.stamps())
+                prog.exposed(wid)
+                whole = prog.whole_present_ms(seen)
             lat = click_latencies(prog, wid, points)
         finally:
             prog.stop()
-    return (frame - prog.t0) / 1e6, lat
+    return (frame - prog.t0) / 1e6, lat, f11, whole
 
 
 def measure_reference(path, args, idle, points):
@@ -259,6 +314,26 @@ def measure_reference(path, args, idle, points):
             "frame": (frame - prog.t0) / 1e6, "lat": lat, "renderer": renderer}
 
 
+def picture_place(w, h):
+    """Where cubenet puts the picture in a w x h window: (x, y, width,
+    height), as large as it fits with its shape, centred (a whole multiple
+    where that is what fits)."""
+    if w * 400 <= h * 640:
+        pw, ph = w, (2 * w * 400 + 640) // 1280
+    else:
+        pw, ph = (2 * h * 640 + 400) // 800, h
+    if pw % 640 == 0 and ph == pw // 640 * 400:
+        s = max(1, min(w // 640, h // 400))
+        pw, ph = 640 * s, 400 * s
+    return (w - pw) // 2, (h - ph) // 2, pw, ph
+
+
+def window_pixel(place, point):
+    """The window pixel under the centre of surface pixel `point`."""
+    x, y, pw, ph = place
+    return (x + (2 * point[0] + 1) * pw // 1280, y + (2 * point[1] + 1) * ph // 800)
+
+
 def spread(values, fmt):
     return f"{fmt(statistics.median(values))} ({fmt(min(values))}–{fmt(max(values))})"
 
@@ -271,15 +346,20 @@ def main():
     ap.add_argument("--no-install", action="store_true", help="do not install packages")
     ap.add_argument("--screen", default=SCREEN, help="Xvfb screen, WIDTHxHEIGHTxDEPTH")
     ap.add_argument("--json", help="also write the raw figures here")
+    ap.add_argument("--full-screen", action="store_true",
+                    help="measure cubenet in full screen (F11), the picture as large as it fits")
     ap.add_argument("--reference", choices=("framebuffer", "renderer"), default="framebuffer",
                     help="the reference: a bare SDL framebuffer window of cubenet's size "
                     "(default), or a 640 x 400 window with SDL's default renderer")
     args = ap.parse_args()
     Xvfb.screen = args.screen
     # With no window manager the whole screen is usable: the window takes the
-    # largest whole scale that fits, at the top left.
+    # largest whole scale that fits, at the top left; in full screen it is
+    # the screen, the picture as large as it fits.
     width, height = (int(v) for v in args.screen.split("x")[:2])
     scale = max(1, min(width // 640, height // 400))
+    window = (width, height) if args.full_screen else (640 * scale, 400 * scale)
+    place = picture_place(*window)
 
     if not args.no_install:
         # Without root or sudo it names what is missing and how to install it.
@@ -292,17 +372,18 @@ def main():
     stamped = os.path.join(stamped_dir, "cubenet")
     reference = os.path.join(stamped_dir, "bench", "cubenet_reference")
 
-    points = [(x * scale + scale // 2, y * scale + scale // 2)
-              for x, y in (MARKERS[i // 2 % len(MARKERS)] for i in range(args.clicks))]
-    ref_args = ["--framebuffer", str(scale)] if args.reference == "framebuffer" else []
+    points = [window_pixel(place, p)
+              for p in (MARKERS[i // 2 % len(MARKERS)] for i in range(args.clicks))]
+    full = window if args.full_screen else None
+    ref_args = (["--framebuffer", "%dx%d" % window] if args.reference == "framebuffer" else [])
     ref_points = [(320 + 20 * (i % 2), 200) for i in range(args.clicks)]
-    raw = {name: {"rss": [], "cpu": [], "sched": [], "frame": [], "lat": []}
-           for name in ("cubenet", "reference")}
+    raw = {name: {"rss": [], "cpu": [], "sched": [], "frame": [], "lat": [], "whole": [],
+                  "f11": []} for name in ("cubenet", "reference")}
     renderer = "?"
     load_before = os.getloadavg()
     for run in range(args.runs):
-        rss, cpu, sched = measure_cost(release, args.idle, points)
-        frame, lat = measure_timing(stamped, points)
+        rss, cpu, sched = measure_cost(release, args.idle, points, full)
+        frame, lat, f11, whole = measure_timing(stamped, points, full)
         ref = measure_reference(reference, ref_args, args.idle, ref_points)
         renderer = ref["renderer"]
         c, r = raw["cubenet"], raw["reference"]
@@ -311,6 +392,9 @@ def main():
         c["sched"].append(sched)
         c["frame"].append(frame)
         c["lat"].extend(lat)
+        if whole is not None:
+            c["whole"].append(whole)
+            c["f11"].append(f11)
         for k in ("rss", "cpu", "sched", "frame"):
             r[k].append(ref[k])
         r["lat"].extend(ref["lat"])
@@ -321,14 +405,15 @@ def main():
               file=sys.stderr)
     load_after = os.getloadavg()
     if args.reference == "framebuffer":
-        reference_kind = f"a bare SDL framebuffer window of {640 * scale}x{400 * scale}"
+        reference_kind = f"a bare SDL framebuffer window of {window[0]}x{window[1]}"
     else:
         reference_kind = f"a 640x400 window with SDL's renderer {renderer}"
 
     rows = [
         # 12 MB is 11.4 MiB; the goal is for scale 1: every larger scale adds
         # 4 bytes a window pixel of framebuffer, as the reference shows.
-        ("Peak resident memory, first problem (MiB)", "≤ 12 MB" if scale == 1 else "–", "rss",
+        ("Peak resident memory, first problem (MiB)",
+         "≤ 1.10 × reference" if args.full_screen else "≤ 12 MB" if scale == 1 else "–", "rss",
          lambda v: v / 1024, lambda v: f"{v:.1f}"),
         ("Start of process to first complete frame (ms)", "≤ 50", "frame", lambda v: v,
          lambda v: f"{v:.1f}"),
@@ -339,8 +424,14 @@ def main():
         ("Click release to redrawn edge presented (ms)", "≤ 16", "lat", lambda v: v,
          lambda v: f"{v:.1f}"),
     ]
-    print(f"{args.runs} runs, {args.clicks} clicks each; {args.screen} Xvfb (cubenet at scale "
-          f"{scale}); "
+    if args.full_screen:
+        rows.append(("The whole window presented again, full screen (ms)", "≤ 50", "whole",
+                     lambda v: v, lambda v: f"{v:.1f}"))
+        rows.append(("The same at F11, in SDL's new framebuffer (ms)", "", "f11",
+                     lambda v: v, lambda v: f"{v:.1f}"))
+    where = (f"cubenet in full screen, the picture {place[2]}x{place[3]}" if args.full_screen
+             else f"cubenet at scale {scale}")
+    print(f"{args.runs} runs, {args.clicks} clicks each; {args.screen} Xvfb ({where}); "
           f"{os.cpu_count()} cores, {platform.machine()}; reference: {reference_kind}; "
           f"load average {load_before[0]:.2f} before, {load_after[0]:.2f} after\n")
     print("| figure | goal | cubenet: median (min–max) | reference: median (min–max) "
@@ -349,9 +440,10 @@ def main():
     for title, goal, key, conv, fmt in rows:
         cv = [conv(v) for v in raw["cubenet"][key]]
         rv = [conv(v) for v in raw["reference"][key]]
-        rm = statistics.median(rv)
+        rm = statistics.median(rv) if rv else 0
         ratio = f"{statistics.median(cv) / rm:.2f}" if rm else "–"
-        print(f"| {title} | {goal} | {spread(cv, fmt)} | {spread(rv, fmt)} | {ratio} |")
+        print(f"| {title} | {goal} | {spread(cv, fmt)} | {spread(rv, fmt) if rv else '–'} "
+              f"| {ratio} |")
     if args.json:
         with open(args.json, "w") as f:
             json.dump(raw, f, indent=1)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The Windows program beside the Linux one: sizes, start and idle under wine.
 
-    python3 bench/windows.py [--runs N] [--idle SECONDS] [--screen WxH]
+    python3 bench/windows.py [--runs N] [--idle SECONDS] [--screen WxH] [--full-screen]
 
 Builds the Windows zip (tools/windows.sh), a Windows and a Linux build with
 CUBENET_TIMESTAMPS, and the Linux program as released; then in every run,
@@ -19,6 +19,14 @@ one after the other and each in a fresh Xvfb with openbox:
   waiting        the first frame: the program's process, and for wine also
                  the wineserver's, which every message passes through
 
+With --full-screen, also cubenet.exe in full screen (F11) on that screen,
+the picture as large as it fits, warm:
+
+  whole picture  the present of the whole window that F11 asks for, from
+                 its start to its end (GdiFlush)
+  click to       from just before xdotool clicks a marker to the end of the
+  screen         present that follows (xdotool's own start included)
+
 Prints a Markdown table of medians and min-max spreads.
 """
 
@@ -30,6 +38,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
@@ -149,6 +158,79 @@ def run_once(command, env, wall_clock, idle, prefix=None):
         app.wait()
 
 
+# Marker centres of cubenet's edges in surface pixels; each edge is clicked
+# twice, so it ends uncut.
+MARKERS = [(30, 190), (130, 190), (180, 140), (55, 105), (155, 105), (90, 130)]
+
+
+def full_screen_once(command, env, screen, clicks):
+    """(ms of the whole present after F11, [ms from each click to its
+    present]) for the program in full screen on a screen of `screen`."""
+    width, height = (int(v) for v in screen.split("x"))
+    app = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    stamps = []
+
+    def read():
+        for line in app.stderr:
+            words = line.split()
+            if len(words) == 3 and words[0] == b"stamp":
+                stamps.append((words[1].decode(), int(words[2])))
+
+    reader = threading.Thread(target=read, daemon=True)
+    reader.start()
+
+    def wait(predicate, what):
+        deadline = time.monotonic() + 20
+        while not predicate():
+            if time.monotonic() > deadline or app.poll() is not None:
+                raise RuntimeError("cubenet.exe: no %s" % what)
+            time.sleep(0.005)
+
+    def tool(*args):
+        return subprocess.run(["xdotool", *args], env=env, check=True, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL).stdout.decode()
+
+    try:
+        wait(lambda: any(k == "frame" for k, _ in stamps), "first frame")
+        found = []
+        wait(lambda: found.extend(tool("search", "--name", "^%s$" % wine_e2e.TITLE).split())
+             or found, "window")
+        window = found[0]
+        time.sleep(0.5)
+        seen = len(stamps)
+        tool("key", "--window", window, "F11")
+
+        def covers():
+            v = dict(line.split("=", 1) for line in tool("getwindowgeometry", "--shell",
+                                                        window).split())
+            return (int(v["WIDTH"]), int(v["HEIGHT"])) == (width, height)
+
+        wait(covers, "full screen")
+        time.sleep(1.0)
+        after = stamps[seen:]
+        begins = [i for i, (k, _) in enumerate(after) if k == "begin-whole"]
+        if not begins:
+            raise RuntimeError("cubenet.exe: no whole present after F11")
+        begin = after[begins[-1]][1]
+        whole = (next(v for k, v in after[begins[-1]:] if k == "present") - begin) / 1e6
+        place = e2e.Placement(width, height)
+        latencies = []
+        for i in range(clicks):
+            x, y = place.window_at(MARKERS[i // 2 % len(MARKERS)])
+            seen = len(stamps)
+            began = time.time_ns()
+            tool("mousemove", "--window", window, str(x), str(y), "click", "1")
+            wait(lambda: any(k == "present" and v > began for k, v in stamps[seen:]), "present")
+            present = next(v for k, v in stamps[seen:] if k == "present" and v > began)
+            latencies.append((present - began) / 1e6)
+            time.sleep(0.1)
+        return whole, latencies
+    finally:
+        app.kill()
+        app.wait()
+
+
 def spread(values, unit, fmt="%.1f"):
     """The median of the values given (None left out), with the unit, and
     their min-max."""
@@ -164,6 +246,9 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--idle", type=float, default=10.0)
     parser.add_argument("--screen", default="1024x768")
+    parser.add_argument("--full-screen", action="store_true",
+                        help="also measure cubenet.exe in full screen on that screen")
+    parser.add_argument("--clicks", type=int, default=10)
     args = parser.parse_args()
 
     zip_line = sh("bash", "tools/windows.sh", stdout=subprocess.PIPE).stdout.decode()
@@ -178,9 +263,9 @@ def main():
     with tempfile.TemporaryDirectory(dir=ROOT / "build", prefix="bench-wine-") as tmp:
         template = pathlib.Path(tmp) / "template"
         wine_e2e.make_template(template)
-        figures = {"cold": [], "warm": [], "linux": []}
+        figures = {"cold": [], "warm": [], "linux": [], "full": []}
         for run in range(args.runs):
-            for kind in ("cold", "warm", "linux"):
+            for kind in ("cold", "warm", "linux") + (("full",) if args.full_screen else ()):
                 desktop = Desktop(args.screen)
                 try:
                     if kind == "linux":
@@ -190,15 +275,19 @@ def main():
                     prefix = pathlib.Path(tmp) / ("run%d-%s" % (run, kind))
                     wine_e2e.clone_prefix(template, prefix)
                     env = dict(desktop.env, WINEPREFIX=str(prefix))
-                    if kind == "warm":
+                    if kind in ("warm", "full"):
                         # The prefix's server running (kept for 30 s), and a
                         # program run in it once before.
                         subprocess.run([wine_e2e.wineserver_binary(), "--persistent=30"],
                                        env=env, check=True)
                         subprocess.run([wine, "cmd", "/c", "exit"], env=env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                    figures[kind].append(run_once([wine, str(stamps_exe)], env, True,
-                                                  args.idle, prefix))
+                    if kind == "full":
+                        figures[kind].append(full_screen_once([wine, str(stamps_exe)], env,
+                                                              args.screen, args.clicks))
+                    else:
+                        figures[kind].append(run_once([wine, str(stamps_exe)], env, True,
+                                                      args.idle, prefix))
                     drop_prefix(env, prefix)
                 finally:
                     desktop.close()
@@ -228,6 +317,11 @@ def main():
     print("| CPU while waiting, wineserver | %s | - |" % spread(
         [f[2] / idle / 10 if f[2] is not None else None
          for f in figures["warm"] + figures["cold"]], "% of a core"))
+    if args.full_screen:
+        print("| full screen %s: the whole window presented | %s | - |" % (
+            args.screen, spread([f[0] for f in figures["full"]], "ms")))
+        print("| full screen %s: click to screen | %s | - |" % (
+            args.screen, spread([v for f in figures["full"] for v in f[1]], "ms")))
     return 0
 
 

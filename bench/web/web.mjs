@@ -4,7 +4,7 @@
 // draws one cube, measured in the same run. By hand, not in CI:
 //   (cd tests/web && npm ci) && (cd bench/web && npm ci)
 //   node bench/web/web.mjs [--runs N] [--json FILE] [--engines chromium,firefox,webkit]
-//                          [--figures bytes,first,click,idle,fold]
+//                          [--figures bytes,first,click,idle,fold,full]
 // Figures:
 //   bytes      what a first visit transfers, gzip-compressed as the server
 //              sends it: what the first frame needs, and everything
@@ -25,6 +25,10 @@
 //              20 ms apart), how many a rendering showed before the next
 //              one, their rate and longest gap; then the idle figures as
 //              above, from 0.5 s after the fold
+//   full       in a 3840 x 2160 viewport (a 4K screen in full screen, the
+//              picture 3456 x 2160): the same click figures, and from a
+//              resize's event to the whole picture drawn anew (what a new
+//              problem costs at most)
 import {copyFileSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {dirname, join, resolve} from 'node:path';
@@ -40,7 +44,7 @@ const option = (name, fallback) => {
   return i >= 0 ? args[i + 1] : fallback;
 };
 const RUNS = Number(option('--runs', 10));
-const FIGURES = new Set(option('--figures', 'bytes,first,click,idle,fold').split(','));
+const FIGURES = new Set(option('--figures', 'bytes,first,click,idle,fold,full').split(','));
 const site = resolve(process.env.CUBENET_WEB_SITE || `${root}/build/web/site`);
 const VIEWPORT = {width: 1280, height: 800};
 const IDLE_MS = 10000;
@@ -68,14 +72,35 @@ for (const f of ['three.module.min.js', 'three.core.min.js']) {
 // callbacks that the page's timers, frames, observers and event listeners
 // run. Nothing else in the pages under test is changed.
 const PROBE = `(function () {
-  var b = window.__bench = {frame: null, releases: [], draws: [], marks: {}, counting: false, wakeups: 0};
+  var b = window.__bench = {frame: null, releases: [], draws: [], resizes: [], marks: {},
+                            counting: false, wakeups: 0};
   var now = function () { return performance.now(); };
   var P = CanvasRenderingContext2D.prototype;
   var draw = P.drawImage, put = P.putImageData;
   P.drawImage = function () { b.draws.push(now()); return draw.apply(this, arguments); };
+  // The picture's own canvas at a whole scale, and between them the
+  // program's window pixels on the page's canvas.
   P.putImageData = function () {
     if (b.marks.put === undefined) b.marks.put = now();
+    b.draws.push(now());
     return put.apply(this, arguments);
+  };
+  // The device pixel under the centre of surface pixel (x, y) on a w x h
+  // canvas, where the page places the picture: as large as it fits (a
+  // whole multiple where that is what fits).
+  b.at = function (w, h, x, y) {
+    var pw = w, ph = Math.floor((2 * w * 400 + 640) / 1280);
+    if (w * 400 > h * 640) {
+      pw = Math.floor((2 * h * 640 + 400) / 800);
+      ph = h;
+    }
+    if (pw % 640 === 0 && ph === (pw / 640) * 400) {
+      var s = Math.max(1, Math.min(Math.floor(w / 640), Math.floor(h / 400)));
+      pw = 640 * s;
+      ph = 400 * s;
+    }
+    return [Math.trunc((w - pw) / 2) + Math.floor(((2 * x + 1) * pw) / 1280),
+            Math.trunc((h - ph) / 2) + Math.floor(((2 * y + 1) * ph) / 800)];
   };
   ['instantiate', 'instantiateStreaming'].forEach(function (n) {
     var f = WebAssembly[n];
@@ -115,14 +140,13 @@ const PROBE = `(function () {
     window.ResizeObserver = function (fn) { return new RO(counted(fn)); };
   }
   add.call(window, 'pointerup', function (e) { b.releases.push(e.timeStamp); }, true);
+  add.call(window, 'resize', function (e) { b.resizes.push(e.timeStamp); }, true);
   var complete = function () {
     if (window.__rendered) return true;
     var c = document.getElementById('screen');
     if (!c || c.hidden || !c.width) return false;
-    var s = Math.max(1, Math.min(Math.floor(c.width / 640), Math.floor(c.height / 400)));
-    var x = Math.trunc((c.width - 640 * s) / 2) + 188 * s;
-    var y = Math.trunc((c.height - 400 * s) / 2) + 212 * s;
-    var d = c.getContext('2d').getImageData(x, y, 1, 1).data;
+    var at = b.at(c.width, c.height, 188, 212);
+    var d = c.getContext('2d').getImageData(at[0], at[1], 1, 1).data;
     return d[0] === 238 && d[1] === 242 && d[2] === 250;
   };
   var frame = window.requestAnimationFrame.bind(window);
@@ -141,8 +165,8 @@ const kb = (n) => (n / 1024).toFixed(1) + ' KB';
 const ms = (v) => v.toFixed(1);
 const spread = (v) => `median ${ms(median(v))} ms (min ${ms(Math.min(...v))}, max ${ms(Math.max(...v))})`;
 
-async function openPage(engine, url) {
-  const page = await engine.open({viewport: VIEWPORT});
+async function openPage(engine, url, viewport = VIEWPORT) {
+  const page = await engine.open({viewport});
   try {
     await page.goto(url);
     const done = await page.waitFor(() => window.__bench && window.__bench.frame !== null, null, 20000);
@@ -217,16 +241,15 @@ async function firstFrames(list, pages) {
   return out;
 }
 
-async function clicks(engine, url) {
-  const page = await openPage(engine, url);
+async function clicks(engine, url, viewport = VIEWPORT, what = 'cubenet') {
+  const page = await openPage(engine, url, viewport);
   const drawn = [], framed = [];
-  // Edge 1's marker, at the page's scale, at a whole CSS pixel.
+  // Edge 1's marker, where the page places the picture, at a whole CSS
+  // pixel.
   const at = await page.evaluate(() => {
     const c = document.getElementById('screen');
-    const s = Math.max(1, Math.min(Math.floor(c.width / 640), Math.floor(c.height / 400)));
     const r = c.width / c.getBoundingClientRect().width;
-    return [Math.floor((Math.trunc((c.width - 640 * s) / 2) + 30 * s + s / 2) / r),
-            Math.floor((Math.trunc((c.height - 400 * s) / 2) + 190 * s + s / 2) / r)];
+    return window.__bench.at(c.width, c.height, 30, 190).map((v) => Math.floor((v + 0.5) / r));
   });
   for (let i = 0; i < 2 * RUNS; i++) {
     await page.evaluate(() => {
@@ -252,12 +275,38 @@ async function clicks(engine, url) {
     await sleep(50);
   }
   await page.close();
-  console.log(`${engine.title} cubenet: release to canvas drawn, median ${median(drawn).toFixed(2)} ms ` +
+  console.log(`${engine.title} ${what}: release to canvas drawn, median ${median(drawn).toFixed(2)} ms ` +
               `(max ${Math.max(...drawn).toFixed(2)}); to the next animation frame, median ` +
               `${median(framed).toFixed(2)} ms (max ${Math.max(...framed).toFixed(2)}), ` +
               `${drawn.length} clicks`);
   return {drawn, framed};
 }
+
+// From a resize's event to the last drawing of the canvas after it: the
+// whole picture drawn anew for a new size, here between two sizes a little
+// apart, in turn.
+async function wholePicture(engine, url, viewport) {
+  const page = await openPage(engine, url, viewport);
+  const times = [];
+  for (let i = 0; i < 2 * RUNS; i++) {
+    await page.evaluate(() => {
+      window.__bench.draws.length = 0;
+      window.__bench.resizes.length = 0;
+    });
+    await page.resize(viewport.width, viewport.height - (i % 2 ? 0 : 40));
+    await sleep(400);
+    times.push(await page.evaluate(() => {
+      const b = window.__bench;
+      return b.resizes.length && b.draws.length ? b.draws[b.draws.length - 1] - b.resizes[0] : NaN;
+    }));
+  }
+  await page.close();
+  console.log(`${engine.title} cubenet ${viewport.width}x${viewport.height}: resize to the whole ` +
+              `picture drawn, ${spread(times)}`);
+  return times;
+}
+
+const FULL = {width: 3840, height: 2160};
 
 const WAKE_UPS = new Set(['TimerFire', 'FireAnimationFrame', 'FunctionCall', 'EventDispatch',
                           'FireIdleCallback', 'v8.callFunction']);
@@ -411,6 +460,13 @@ try {
   if (FIGURES.has('first')) results.first = await firstFrames(list, [['cubenet', probed.url], ['three.js', three.url]]);
   results.click = {};
   for (const e of list) if (FIGURES.has('click')) results.click[e.name] = await clicks(e, probed.url);
+  results.full = {};
+  for (const e of FIGURES.has('full') ? list : []) {
+    results.full[e.name] = {
+      click: await clicks(e, probed.url, FULL, `cubenet ${FULL.width}x${FULL.height}`),
+      whole: await wholePicture(e, probed.url, FULL),
+    };
+  }
   results.idle = {};
   for (const e of FIGURES.has('idle') ? list : []) {
     results.idle[e.name] = {

@@ -273,6 +273,9 @@ void SdlScreen::TakeEvent(const SDL_Event& e) {
 }
 
 bool SdlScreen::PresentFrame(const Frame& frame) {
+#if CUBENET_TIMESTAMPS
+  if (frame_stamped_) Stamp(frame.whole ? "begin-whole" : "begin", MonotonicNs());
+#endif
   SDL_Surface* ws = SDL_GetWindowSurface(window_);
   if (ws == nullptr) return false;
   if (!scaler_ || ws->format->format != scaler_format_) {

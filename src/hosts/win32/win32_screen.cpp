@@ -239,11 +239,12 @@ HICON MakeIcon(Surface& scratch, int size) {
 }
 
 #if CUBENET_TIMESTAMPS
-// Moments for the window benchmarks in bench/, on stderr: the first complete
-// frame ("frame") and every present after it ("present"), in nanoseconds of
+// Moments for the window benchmarks in bench/, on stderr, in nanoseconds of
 // the system's time since 1970, which a benchmark on the same machine can
 // set beside its own clock (as precise as the system keeps it: to the
-// microsecond under wine, to a tick of 1 to 16 ms on Windows 7).
+// microsecond under wine, to a tick of 1 to 16 ms on Windows 7): the first
+// complete frame ("frame"), and after it the start of every present
+// ("begin", or "begin-whole" for the whole window) and its end ("present").
 void Stamp(const char* what) {
   FILETIME t{};
   GetSystemTimeAsFileTime(&t);
@@ -253,7 +254,6 @@ void Stamp(const char* what) {
   std::fprintf(stderr, "stamp %s %llu\n", what, since_1970 * 100ULL);
   std::fflush(stderr);
 }
-bool first_frame_stamped = false;
 #endif
 
 }  // namespace
@@ -491,11 +491,14 @@ void Win32Screen::WaitForEvent(int timeout_ms) {
 void Win32Screen::FirstFrameShown() {
 #if CUBENET_TIMESTAMPS
   Stamp("frame");
-  first_frame_stamped = true;
+  frame_stamped_ = true;
 #endif
 }
 
 bool Win32Screen::PresentFrame(const Frame& frame) {
+#if CUBENET_TIMESTAMPS
+  if (frame_stamped_) Stamp(frame.whole ? "begin-whole" : "begin");
+#endif
   const auto window = static_cast<HWND>(window_);
   HDC dc = GetDC(window);
   if (dc == nullptr) return false;
@@ -507,7 +510,10 @@ bool Win32Screen::PresentFrame(const Frame& frame) {
   }
   ReleaseDC(window, dc);
 #if CUBENET_TIMESTAMPS
-  if (first_frame_stamped) Stamp("present");
+  if (frame_stamped_) {
+    GdiFlush();
+    Stamp("present");
+  }
 #endif
   return true;
 }

@@ -69,6 +69,9 @@ class Win32Screen final : public HostScreen {
   std::vector<std::uint32_t> band_;
   bool full_screen_ = false;
   int full_screen_refits_ = 0;
+#if CUBENET_TIMESTAMPS
+  bool frame_stamped_ = false;
+#endif
 };
 
 }  // namespace cubenet
