@@ -488,8 +488,10 @@ function cases(engine, it) {
     await s.expectOutline('the outline still on OK');
   });
 
+  // At a whole scale (?scale=whole): the screens are read back fast enough
+  // for the keys meant for the pause to come in it in every engine.
   it('keyboard: a wrong answer, keys in the pause dropped, a click takes the outline away',
-     {viewport: {width: 1400, height: 900}}, async (s) => {
+     {viewport: {width: 1400, height: 900}, wholeScale: true}, async (s) => {
     await s.start();
     await s.keys(['ArrowDown', 'Space']);  // shows the focus on edge 8, cuts it
     await s.keyTo(1, 'Space');
@@ -504,7 +506,7 @@ function cases(engine, it) {
     await s.keys(['Tab', 'ArrowDown', 'Space'], {pausing: true});
     const after = await s.expect('after the message: the keys in the pause dropped');
     await s.expectOutline('the outline still on OK');
-    await s.expectShown(after, 'the page with the outline on OK');
+    await s.expectShown(after, 'the page at scale 2 with the outline on OK');
     await s.keys(['ArrowLeft', 'Space']);
     await s.expect('edge 10 cut by keys after the message');
     await s.clickMarker(2);

@@ -155,7 +155,8 @@ void WebScreen::ShowFocus(const Frame& frame) {
   const Shown now{!frame.overlay.empty(), focus_position(), frame.at};
   const Shown& was = overlay_shown_;
   if (now.shown == was.shown && now.position == was.position && now.at.scale == was.at.scale &&
-      now.at.origin_x == was.at.origin_x && now.at.origin_y == was.at.origin_y && !frame.whole) {
+      now.at.origin_x == was.at.origin_x && now.at.origin_y == was.at.origin_y &&
+      now.at.width == was.at.width && now.at.height == was.at.height && !frame.whole) {
     return;
   }
   overlay_shown_ = now;

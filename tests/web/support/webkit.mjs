@@ -304,6 +304,9 @@ class WebKitPage extends Page {
   }
 }
 
+// The narrowest page that MiniBrowser's window gives, in CSS pixels.
+const MIN_WIDTH = 447;
+
 export class WebKit extends Engine {
   constructor() {
     super('webkit', 'WebKit');
@@ -312,9 +315,13 @@ export class WebKit extends Engine {
     this.displays = new Map();
   }
 
-  unable({touch = false, ratio = 1} = {}) {
+  unable({touch = false, ratio = 1, viewport = null} = {}) {
     if (touch === 'needed') return "its driver sends touch actions as mouse events: WebKit's touch path is not reached";
     if (!Number.isInteger(ratio)) return `it takes its device pixel ratio from GDK_SCALE, a whole number: not ${ratio}`;
+    // MiniBrowser's window keeps the width of its toolbar.
+    if (viewport && viewport.width < MIN_WIDTH) {
+      return `its window is at least ${MIN_WIDTH} CSS pixels wide: not ${viewport.width}`;
+    }
     return null;
   }
 
