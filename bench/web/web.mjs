@@ -26,9 +26,9 @@
 //              one, their rate and longest gap; then the idle figures as
 //              above, from 0.5 s after the fold
 //   full       in a 3840 x 2160 viewport (a 4K screen in full screen, the
-//              picture 3456 x 2160): the same click figures, and from a
-//              resize's event to the whole picture drawn anew (what a new
-//              problem costs at most)
+//              picture 3456 x 2160): the same click figures, and a new
+//              problem drawn whole (End, then the end line's button: from
+//              its click to the last drawing of the canvas)
 import {copyFileSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {dirname, join, resolve} from 'node:path';
@@ -282,27 +282,37 @@ async function clicks(engine, url, viewport = VIEWPORT, what = 'cubenet') {
   return {drawn, framed};
 }
 
-// From a resize's event to the last drawing of the canvas after it: the
-// whole picture drawn anew for a new size, here between two sizes a little
-// apart, in turn.
+// A new problem drawn whole: End, then the end line's button, which starts
+// the program again on its first problem; from the button's click to the
+// last drawing of the canvas after it (the canvas keeps its size).
 async function wholePicture(engine, url, viewport) {
   const page = await openPage(engine, url, viewport);
   const times = [];
-  for (let i = 0; i < 2 * RUNS; i++) {
-    await page.evaluate(() => {
-      window.__bench.draws.length = 0;
-      window.__bench.resizes.length = 0;
+  for (let i = 0; i < RUNS; i++) {
+    const end = await page.evaluate(() => {
+      const c = document.getElementById('screen');
+      const r = c.width / c.getBoundingClientRect().width;
+      return window.__bench.at(c.width, c.height, 520, 37).map((v) => Math.floor((v + 0.5) / r));
     });
-    await page.resize(viewport.width, viewport.height - (i % 2 ? 0 : 40));
-    await sleep(400);
-    times.push(await page.evaluate(() => {
-      const b = window.__bench;
-      return b.resizes.length && b.draws.length ? b.draws[b.draws.length - 1] - b.resizes[0] : NaN;
-    }));
+    await page.click(end[0], end[1]);
+    if (!(await page.waitFor(() => !document.getElementById('ended').hidden, null, 10000))) {
+      throw new Error(`${engine.title}: End did not end the run`);
+    }
+    const began = await page.evaluate(() => {
+      window.__bench.draws.length = 0;
+      const t = performance.now();
+      document.getElementById('again').click();
+      return t;
+    });
+    await sleep(1000);
+    times.push(await page.evaluate((t) => {
+      const d = window.__bench.draws;
+      return d.length ? d[d.length - 1] - t : NaN;
+    }, began));
   }
   await page.close();
-  console.log(`${engine.title} cubenet ${viewport.width}x${viewport.height}: resize to the whole ` +
-              `picture drawn, ${spread(times)}`);
+  console.log(`${engine.title} cubenet ${viewport.width}x${viewport.height}: a new problem drawn ` +
+              `whole, ${spread(times)}`);
   return times;
 }
 
