@@ -133,7 +133,7 @@ TEST(Win32CommandLine, ArgumentsComeInUtf8AndAUsageErrorIsToldInABox) {
             std::wstring::npos);
   EXPECT_NE(error_text.find(L"Usage: cubenet [--explore]"), std::wstring::npos);
   EXPECT_EQ(help_status, 0);
-  EXPECT_EQ(box_text.rfind(L"Usage: cubenet [--explore]\n", 0), 0u);
+  EXPECT_EQ(box_text.rfind(L"Usage: cubenet [--explore] [--whole-scale]\n", 0), 0u);
 }
 
 }  // namespace

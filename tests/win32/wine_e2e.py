@@ -417,8 +417,8 @@ def command_line_box(t):
                     (["--explore", "--explorer"],
                      ["コマンドラインの指定が正しくありません。",
                       "The command line is wrong: unrecognized option '--explorer'.", "",
-                      "Usage: cubenet [--explore]"], 2),
-                    (["--help"], ["Usage: cubenet [--explore]",
+                      "Usage: cubenet [--explore] [--whole-scale]"], 2),
+                    (["--help"], ["Usage: cubenet [--explore] [--whole-scale]",
                                   "       cubenet --help | --version"], 0)):
                 s.launch(reader.command(*args))
                 reader.box(s, lines, status)
