@@ -663,7 +663,8 @@ function cases(engine, it) {
 
   it('the explorer by ?mode=explore: an answer of No.7 unfolds, every frame shown, then End',
      {own: true}, (play) => play('explore_answer', {url: server.url + '?mode=explore',
-                                                    explorer: true}, async (s) => {
+                                                    explorer: true, wholeScale: true},
+                                 async (s) => {
     await s.expect('the explorer as it starts');
     const named = await s.page.evaluate(() => [...document.querySelectorAll('[role=application]')]
         .filter((e) => e.getAttribute('aria-label') === '立方体を自由に切って開く').map((e) => e.id));
