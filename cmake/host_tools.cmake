@@ -7,7 +7,7 @@ include(ExternalProject)
 set(CUBENET_HOST_CXX c++ CACHE STRING
     "The build machine's C++ compiler, for the tools that run at build and test time")
 set(host_tools_dir "${CMAKE_BINARY_DIR}/host-tools")
-set(host_tools cubenet_render_icon cubenet_render_ico)
+set(host_tools cubenet_render_icon cubenet_render_ico cubenet_render_line)
 if(CUBENET_TESTS)
   list(APPEND host_tools cubenet_e2e_render)
 endif()

@@ -28,8 +28,7 @@ constexpr int kShadedColour = 3;
 
 }  // namespace
 
-void DrawIcon(Surface& s, int size) {
-  s.FillBox(0, 0, size - 1, size - 1, 0);
+std::vector<IconBox> IconBoxes(int size) {
   // Every line of the net is `thick` pixels wide, the lines between two
   // squares as much as the outline, and the net keeps a margin of a
   // sixteenth of the icon from its edges (none at the smallest sizes).
@@ -38,13 +37,20 @@ void DrawIcon(Surface& s, int size) {
   const int cell = std::max(3, (size - 2 * margin - thick) / 4);
   const int ox = (size - (4 * cell + thick)) / 2;
   const int oy = (size - (3 * cell + thick)) / 2;
+  std::vector<IconBox> boxes;
   for (const IconCell& c : kIconCells) {
     const int x = ox + c.c * cell;
     const int y = oy + c.r * cell;
-    s.FillBox(x, y, x + cell + thick - 1, y + cell + thick - 1, kLineColour);
-    s.FillBox(x + thick, y + thick, x + cell - 1, y + cell - 1,
-              c.shaded ? kShadedColour : kFaceColour);
+    boxes.push_back({x, y, x + cell + thick - 1, y + cell + thick - 1, kLineColour});
+    boxes.push_back(
+        {x + thick, y + thick, x + cell - 1, y + cell - 1, c.shaded ? kShadedColour : kFaceColour});
   }
+  return boxes;
+}
+
+void DrawIcon(Surface& s, int size) {
+  s.FillBox(0, 0, size - 1, size - 1, 0);
+  for (const IconBox& b : IconBoxes(size)) s.FillBox(b.x1, b.y1, b.x2, b.y2, b.colour);
 }
 
 }  // namespace cubenet

@@ -1,8 +1,19 @@
 #pragma once
 
+#include <vector>
+
 #include "screen/surface.h"
 
 namespace cubenet {
+
+// One filled box of the icon, its corners included.
+struct IconBox {
+  int x1, y1, x2, y2, colour;
+};
+
+// The boxes that make the program's icon at size x size, any size, filled
+// in order over a background of index 0.
+std::vector<IconBox> IconBoxes(int size);
 
 // The program's icon, a net of a cube with its shaded square, drawn into the
 // top-left size x size pixels of the surface. Index 0 is the icon's

@@ -6,19 +6,35 @@
 #include <fstream>
 
 #include "screen/icon.h"
-#include "screen/surface.h"
 
 namespace cubenet {
 
-std::vector<std::uint8_t> IconIndices(int size) {
-  Surface surface;
-  DrawIcon(surface, size);
-  std::vector<std::uint8_t> pixels;
-  pixels.reserve(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) pixels.push_back(static_cast<std::uint8_t>(surface.At(x, y)));
+namespace {
+
+// The icon's boxes at `inner` x `inner`, their top left at (at, at) of a
+// size x size square of index 0.
+std::vector<std::uint8_t> BoxesIn(int size, int inner, int at) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+  for (const IconBox& b : IconBoxes(inner)) {
+    for (int y = b.y1; y <= b.y2; ++y) {
+      for (int x = b.x1; x <= b.x2; ++x) {
+        pixels[static_cast<std::size_t>(y + at) * static_cast<std::size_t>(size) +
+               static_cast<std::size_t>(x + at)] = static_cast<std::uint8_t>(b.colour);
+      }
+    }
   }
   return pixels;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> IconIndices(int size) { return BoxesIn(size, size, 0); }
+
+std::vector<std::uint8_t> MaskableIconIndices(int size) {
+  // At 23/32 of the size the net's corners lie within the mask's circle
+  // (radius 0.4 times the size): at 512 pixels they are 200 from the middle.
+  const int inner = size * 23 / 32;
+  return BoxesIn(size, inner, (size - inner) / 2);
 }
 
 bool WriteFileBytes(const char* path, std::span<const std::uint8_t> bytes) {

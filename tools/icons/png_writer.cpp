@@ -107,7 +107,7 @@ bool PngHasZlib() {
 std::vector<std::uint8_t> EncodeIconPng(int width, int height,
                                         std::span<const std::uint8_t> indices,
                                         const std::array<Rgb, kPaletteSize>& palette,
-                                        PngDeflate deflate) {
+                                        PngDeflate deflate, PngGround ground) {
   if (width <= 0 || height <= 0 ||
       indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     throw std::invalid_argument("icon size and pixel count differ");
@@ -126,7 +126,9 @@ std::vector<std::uint8_t> EncodeIconPng(int width, int height,
   Bytes colours;
   for (const Rgb& c : palette) colours.insert(colours.end(), {c.r, c.g, c.b});
   PutChunk(png, "PLTE", colours);
-  PutChunk(png, "tRNS", Bytes{0});  // index 0 transparent; the rest opaque
+  if (ground == PngGround::kTransparent) {
+    PutChunk(png, "tRNS", Bytes{0});  // index 0 transparent; the rest opaque
+  }
 
   // Each row: filter type 0 (none), then its indices.
   Bytes raw;

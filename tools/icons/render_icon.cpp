@@ -1,6 +1,7 @@
-// Build-time tool: writes the program's icon, drawn by DrawIcon at the given
-// size, as a PNG file for the hicolor icon theme.
-//   cubenet_render_icon SIZE OUT.png
+// Build-time tool: writes the program's icon, drawn as DrawIcon draws it at
+// the given size, as a PNG file for the hicolor icon theme and the site;
+// with "maskable", the opaque icon for a mask of any shape.
+//   cubenet_render_icon SIZE OUT.png [maskable]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,21 +12,31 @@
 #include "icons/icon_tool.h"
 #include "icons/png_writer.h"
 #include "screen/palette.h"
-#include "screen/surface.h"
+
+namespace {
+
+constexpr int kLargest = 1024;
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s SIZE OUT.png\n", argv[0]);
+  const bool maskable = argc == 4 && std::string(argv[3]) == "maskable";
+  if (argc != 3 && !maskable) {
+    std::fprintf(stderr, "usage: %s SIZE OUT.png [maskable]\n", argv[0]);
     return 2;
   }
   try {
     const int size = std::stoi(argv[1]);
-    if (size < 8 || size > cubenet::kSurfaceHeight) {
-      std::fprintf(stderr, "%s: icon size must be 8 to %d\n", argv[0], cubenet::kSurfaceHeight);
+    if (size < 8 || size > kLargest) {
+      std::fprintf(stderr, "%s: icon size must be 8 to %d\n", argv[0], kLargest);
       return 2;
     }
     const std::vector<std::uint8_t> png =
-        cubenet::EncodeIconPng(size, size, cubenet::IconIndices(size), cubenet::kPalette);
+        maskable
+            ? cubenet::EncodeIconPng(size, size, cubenet::MaskableIconIndices(size),
+                                     cubenet::kPalette, cubenet::PngDeflate::kBest,
+                                     cubenet::PngGround::kOpaque)
+            : cubenet::EncodeIconPng(size, size, cubenet::IconIndices(size), cubenet::kPalette);
     if (!cubenet::WriteFileBytes(argv[2], png)) {
       std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
       return 1;

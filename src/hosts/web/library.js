@@ -236,6 +236,11 @@ mergeInto(LibraryManager.library, {
         H.tabbed = false;
       });
       window.addEventListener('resize', H.pushViewport);
+      // A pinch zooms the visual viewport alone: positions and the canvas's
+      // box both stay in the layout viewport's CSS pixels, so a tap maps as
+      // before. Where a browser resizes the layout with it, the size is
+      // measured again.
+      if (window.visualViewport) window.visualViewport.addEventListener('resize', H.pushViewport);
       if (typeof ResizeObserver !== 'undefined') {
         try {
           new ResizeObserver(function (entries) {

@@ -1,5 +1,6 @@
 // Starts the program once its WebAssembly is ready, and runs the page
-// around it: full screen, the end line and its buttons, the service worker.
+// around it: the loading line, the hint on a screen held upright, full
+// screen, the end line and its buttons, the service worker.
 // A file of its own (no inline script), so that the page's
 // Content-Security-Policy allows no script but the site's own files.
 var Module = {};
@@ -13,12 +14,78 @@ var Module = {};
     {button: 'explore', label: '立方体を自由に切って開く', help: 'keys-help-explore'},
   ];
   var mode = new URLSearchParams(location.search).get('mode') === 'explore' ? 1 : 0;
+  var loading = document.getElementById('loading');
+  var turn = document.getElementById('turn');
+  var root = document.documentElement;
+  var whole = /(^|[?&])scale=whole(&|$)/.test(location.search);
+
+  // The page's lines are pictures of the program's glyphs, 16 pixels high:
+  // each is drawn at the same whole number of device pixels to a pixel of
+  // the font, the largest at which every line of the group keeps within
+  // `share` of the viewport's width and its glyphs within `high` of its
+  // height.
+  var sizeLines = function (imgs, share, high) {
+    var r = window.devicePixelRatio || 1;
+    var w = root.clientWidth * r, h = root.clientHeight * r;
+    var size = function (img) {
+      return [Number(img.getAttribute('width')), Number(img.getAttribute('height'))];
+    };
+    var k = Infinity;
+    imgs.forEach(function (img) {
+      var n = size(img);
+      k = Math.min(k, Math.floor(share * w / n[0]), Math.floor(high * h / n[1]));
+    });
+    k = Math.max(1, k);
+    imgs.forEach(function (img) {
+      var n = size(img);
+      img.style.width = n[0] * k / r + 'px';
+      img.style.height = n[1] * k / r + 'px';
+    });
+  };
+  var endLines = Array.prototype.slice.call(ended.querySelectorAll('img'));
+  var lines = function () {
+    sizeLines([loading.querySelector('img')], 0.8, 1 / 16);
+    sizeLines(endLines, 0.8, 1 / 16);
+    placeTurn();
+  };
+  // The picture's scale in a w x h viewport, as the program fits it.
+  var scaleIn = function (w, h) {
+    var s = Math.min(w / 640, h / 400);
+    return whole ? Math.max(1, Math.floor(s)) : s;
+  };
+  // Held upright, where the picture would be under 60 % of its area held
+  // sideways: the hint, in the middle of the black band below the picture.
+  var placeTurn = function () {
+    var r = window.devicePixelRatio || 1;
+    var w = root.clientWidth * r, h = root.clientHeight * r;
+    var upright = scaleIn(w, h), sideways = scaleIn(h, w);
+    var show = !canvas.hidden && h > w && upright * upright < 0.6 * sideways * sideways;
+    turn.hidden = !show;
+    if (!show) return;
+    var img = turn.querySelector('img');
+    var band = (h - 400 * upright) / 2;
+    sizeLines([img], 0.9, 0.5 * band / h);
+    turn.style.left = (root.clientWidth - parseFloat(img.style.width)) / 2 + 'px';
+    turn.style.top = (h - band / 2) / r - parseFloat(img.style.height) / 2 + 'px';
+  };
+  lines();
+  window.addEventListener('resize', lines);
+
+  // Whether the last input was a pointer's or a key's: the page's buttons
+  // show their focus ring only after a key.
+  window.addEventListener('pointerdown', function () { root.dataset.input = 'pointer'; }, true);
+  window.addEventListener('keydown', function () { root.dataset.input = 'key'; }, true);
+
   var play = function (m) {
     mode = m;
     canvas.setAttribute('aria-label', modes[m].label);
     canvas.setAttribute('aria-describedby', modes[m].help);
     ended.hidden = true;
     Module._cubenet_play(m);
+    // The program has drawn its first frame by the time it first waits,
+    // when this returns: the browser shows it in place of the loading line.
+    loading.hidden = true;
+    placeTurn();
   };
   Module.onRuntimeInitialized = function () { play(mode); };
   // Full screen: the page's button and F11, through the Fullscreen API; the
@@ -28,7 +95,12 @@ var Module = {};
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(function () {});
     } else {
-      document.documentElement.requestFullscreen().catch(function () {});
+      // Held sideways where the browser lets a page ask for it.
+      document.documentElement.requestFullscreen().then(function () {
+        if (screen.orientation && screen.orientation.lock) {
+          return screen.orientation.lock('landscape');
+        }
+      }).catch(function () {});
     }
   };
   if (document.fullscreenEnabled) {
@@ -47,6 +119,7 @@ var Module = {};
   }
   window.addEventListener('cubenet-ended', function () {
     canvas.hidden = true;
+    turn.hidden = true;
     ended.hidden = false;
     document.getElementById(modes[mode].button).focus();
   });
