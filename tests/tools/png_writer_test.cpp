@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "icons/icon_tool.h"
 #include "screen/icon.h"
 #include "screen/palette.h"
 #include "screen/surface.h"
@@ -153,6 +154,70 @@ TEST(PngWriter, CompressesWhenZlibIsThere) {
   if (!PngHasZlib()) GTEST_SKIP() << "built without zlib: stored blocks only";
   const Bytes pixels = IconPixels(256);
   EXPECT_LT(EncodeIconPng(256, 256, pixels, kPalette).size(), 8000u);
+}
+
+TEST(PngWriter, IndexZeroIsTransparentUnlessTheGroundIsOpaque) {
+  const Bytes pixels = IconPixels(16);
+  for (const PngGround ground : {PngGround::kTransparent, PngGround::kOpaque}) {
+    const Bytes png = EncodeIconPng(16, 16, pixels, kPalette, PngDeflate::kBest, ground);
+    const std::vector<Chunk> chunks = Chunks(png);
+    const bool has_trns =
+        std::any_of(chunks.begin(), chunks.end(), [](const Chunk& c) { return c.type == "tRNS"; });
+    EXPECT_EQ(has_trns, ground == PngGround::kTransparent);
+    // The same image data either way.
+    const auto idat = [](const std::vector<Chunk>& cs) {
+      return std::find_if(cs.begin(), cs.end(), [](const Chunk& c) { return c.type == "IDAT"; })
+          ->data;
+    };
+    EXPECT_EQ(idat(chunks), idat(Chunks(EncodeIconPng(16, 16, pixels, kPalette))));
+  }
+}
+
+// The icon tools' pixels at every size the surface holds are DrawIcon's.
+TEST(IconTool, IndicesAreDrawIconsPixels) {
+  for (int size : {8, 16, 31, 32, 48, 180, 192, 256, 384, 400}) {
+    SCOPED_TRACE(size);
+    EXPECT_EQ(IconIndices(size), IconPixels(size));
+  }
+}
+
+// Past the surface's height: at 512 every measure of the net (line, margin,
+// square, offsets) is twice that at 256, so the icon is DrawIcon's 256
+// with each pixel doubled.
+TEST(IconTool, At512IsTheIconOf256Doubled) {
+  const Bytes half = IconPixels(256);
+  const Bytes icon = IconIndices(512);
+  ASSERT_EQ(icon.size(), 512u * 512u);
+  for (int y = 0; y < 512; ++y) {
+    for (int x = 0; x < 512; ++x) {
+      ASSERT_EQ(icon[static_cast<std::size_t>(y) * 512 + x],
+                half[static_cast<std::size_t>(y / 2) * 256 + x / 2])
+          << "at " << x << "," << y;
+    }
+  }
+}
+
+// The maskable icon: the net whole, every pixel of it inside the circle of
+// 0.8 times the size round the middle that every mask shape keeps.
+TEST(IconTool, MaskableIconKeepsTheNetInsideTheSafeCircle) {
+  const int size = 512;
+  const Bytes icon = MaskableIconIndices(size);
+  ASSERT_EQ(icon.size(), static_cast<std::size_t>(size) * size);
+  const double r = 0.4 * size, c = size / 2.0;
+  int drawn = 0;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      if (icon[static_cast<std::size_t>(y) * size + x] == 0) continue;
+      ++drawn;
+      const double dx = x + 0.5 - c, dy = y + 0.5 - c;
+      ASSERT_LE(dx * dx + dy * dy, r * r) << "outside the safe circle at " << x << "," << y;
+    }
+  }
+  // As many pixels as the net drawn on its own at the inner size (368).
+  const Bytes inner = IconPixels(368);
+  EXPECT_EQ(drawn,
+            std::count_if(inner.begin(), inner.end(), [](std::uint8_t v) { return v != 0; }));
+  EXPECT_GT(drawn, size * size / 8);
 }
 
 TEST(PngWriter, RefusesWrongSizesAndIndices) {

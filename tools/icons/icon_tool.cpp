@@ -2,6 +2,7 @@
 // file.
 #include "icons/icon_tool.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <fstream>
 
@@ -15,9 +16,11 @@ namespace {
 // size x size square of index 0.
 std::vector<std::uint8_t> BoxesIn(int size, int inner, int at) {
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+  // Clipped to the square, as the surface clips DrawIcon's boxes (at the
+  // smallest sizes the net is wider than the icon).
   for (const IconBox& b : IconBoxes(inner)) {
-    for (int y = b.y1; y <= b.y2; ++y) {
-      for (int x = b.x1; x <= b.x2; ++x) {
+    for (int y = std::max(b.y1, -at); y <= std::min(b.y2, size - 1 - at); ++y) {
+      for (int x = std::max(b.x1, -at); x <= std::min(b.x2, size - 1 - at); ++x) {
         pixels[static_cast<std::size_t>(y + at) * static_cast<std::size_t>(size) +
                static_cast<std::size_t>(x + at)] = static_cast<std::uint8_t>(b.colour);
       }
