@@ -29,7 +29,7 @@
 //
 //   cubenet_e2e_render compare window=WxH bpl=N rgb=R,G,B picture=X,Y,W,H
 //                              [bytes=N] [region=X1,Y1,X2,Y2]
-//                              [skip=X1,Y1,X2,Y2] [overlay=R,G,B/R,G,B...]
+//                              [skip=X1,Y1,X2,Y2 ...] [overlay=R,G,B/R,G,B...]
 //                              [image=FILE]
 //
 // checks a window's dump against what it must show with the surface's
@@ -43,7 +43,7 @@
 // each channel, of the average in light of what it covers
 // (support/fine_grid.h); the margins are black. With `region`, only the
 // window pixels that cover nothing but that surface rectangle are checked;
-// the window pixels of `skip` (a rectangle of the window, corners included)
+// the window pixels of each `skip` (a rectangle of the window, corners included)
 // are not.
 // Prints "match", or "differ COUNT X Y R G B R G B" (the first window pixel
 // that differs, as shown and as it must be); `image` also writes the window
@@ -204,7 +204,8 @@ struct CompareArgs {
   int window_w = 0, window_h = 0, bpl = 0, bytes = 4;
   std::array<int, 3> rgb{};
   int x = 0, y = 0, w = 0, h = 0;
-  std::optional<PixelRect> region, skip;
+  std::optional<PixelRect> region;
+  std::vector<PixelRect> skip;
   std::vector<Rgb> overlay;
   std::string image;
 };
@@ -246,7 +247,7 @@ CompareArgs ParseCompare(const std::vector<std::string_view>& args) {
       c.region = PixelRect{v[0], v[1], v[2], v[3]};
     } else if (key == "skip") {
       need(4);
-      c.skip = PixelRect{v[0], v[1], v[2], v[3]};
+      c.skip.push_back(PixelRect{v[0], v[1], v[2], v[3]});
     } else if (key == "overlay") {
       if (v.empty() || v.size() % 3 != 0) need(3);
       for (std::size_t i = 0; i < v.size(); i += 3) {
@@ -287,7 +288,9 @@ int Compare(const std::vector<std::string_view>& args) {
       const int i = wx - c.x, j = wy - c.y;
       const bool on = i >= 0 && i < c.w && j >= 0 && j < c.h;
       if (c.region && (!on || !picture.Within(i, j, *c.region))) continue;
-      if (c.skip && wx >= c.skip->x1 && wx <= c.skip->x2 && wy >= c.skip->y1 && wy <= c.skip->y2) {
+      if (std::any_of(c.skip.begin(), c.skip.end(), [&](const PixelRect& r) {
+            return wx >= r.x1 && wx <= r.x2 && wy >= r.y1 && wy <= r.y2;
+          })) {
         continue;
       }
       Rgb want{0, 0, 0};

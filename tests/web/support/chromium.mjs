@@ -58,6 +58,12 @@ class ChromiumPage extends LibraryPage {
     ]);
   }
 
+  // The page zoomed as a pinch zooms it (the visual viewport's scale), for
+  // a page opened with {zoom: true}.
+  async zoom(scale) {
+    await this.cdp.send('Emulation.setPageScaleFactor', {pageScaleFactor: scale});
+  }
+
   screenshot() {
     return this.page.screenshot({type: 'png', scale: 'device'});
   }

@@ -14,7 +14,8 @@
 // sent as source: no closures), waitFor, title, click / tap at a CSS point,
 // clickElement / tapElement, touches (a sequence of fingers down and up),
 // press (a key by name, "Shift+Tab" too), resize, resizeAndClick (both
-// reaching the page at once), screenshot (PNG at device pixels),
+// reaching the page at once), zoom (as a pinch zooms: `zoom: true`, Chromium
+// alone), screenshot (PNG at device pixels),
 // inFullScreen / fullScreenSize, offline, errors and close. Clicks go to
 // whole CSS pixels where the engine's driver rounds (Firefox) or floors
 // (WebKit) positions: `engine.devicePoint` says which CSS point to send for

@@ -91,7 +91,8 @@ export class Firefox extends Engine {
     this.wholeCssPixels = true;
   }
 
-  unable() {
+  unable({zoom = false} = {}) {
+    if (zoom) return 'its driver has no way to pinch-zoom the page';
     return null;
   }
 

@@ -83,7 +83,7 @@ export class Reference {
   // `overlay` (pseudo-indices 16 + k of `overlayRgb`, 0 elsewhere) over it:
   // `pixels` are `height` rows of `bpl` bytes, `bytes` a pixel, red, green
   // and blue first. Options: region (the surface rectangle whose pixels
-  // alone are checked), skip (a rectangle of device pixels left out), image
+  // alone are checked), skip (rectangles of device pixels left out), image
   // (a PPM file to write the picture as it must be to). Returns null when
   // they match, else what differs (cubenet_e2e_render compare).
   compare(expected, overlay, overlayRgb, pixels, {width, height, bpl, bytes}, p, options = {}) {
@@ -91,7 +91,7 @@ export class Reference {
                   'rgb=0,1,2', `picture=${p.ox},${p.oy},${p.pw},${p.ph}`,
                   `overlay=${overlayRgb.map((c) => c.join(',')).join('/')}`];
     if (options.region) args.push(`region=${options.region.join(',')}`);
-    if (options.skip) args.push(`skip=${options.skip.join(',')}`);
+    for (const r of options.skip || []) args.push(`skip=${r.join(',')}`);
     if (options.image) args.push(`image=${options.image}`);
     const input = Buffer.concat([expected, overlay || Buffer.alloc(FRAME), pixels]);
     const out = execFileSync(this.path, args, {input, maxBuffer: 1 << 20}).toString().trim().split(' ');

@@ -518,13 +518,16 @@ export class Session {
   // One screenshot against `expected` (the outline over `base`): null when
   // it matches.
   async compareShown(expected, what, base) {
-    const button = await this.page.evaluate((r) => {
-      const b = document.getElementById('fullscreen');
+    // The page's full-screen button and its hint to turn an upright screen,
+    // over the black around the picture, in device pixels: left out here
+    // (the hint is checked by a case of its own).
+    const [button, hint] = await this.page.evaluate((r) => ['fullscreen', 'turn'].map((id) => {
+      const b = document.getElementById(id);
       if (!b || b.hidden) return null;
       const box = b.getBoundingClientRect();
       return [Math.floor(box.left * r), Math.floor(box.top * r), Math.ceil(box.right * r),
               Math.ceil(box.bottom * r)];
-    }, this.ratio);
+    }), this.ratio);
     const shot = decodePng(await this.page.screenshot());
     const W = Math.floor(this.viewport.width * this.ratio);
     const H = Math.floor(this.viewport.height * this.ratio);
@@ -536,7 +539,7 @@ export class Session {
       // Between whole scales: the reference renderer's check, the outline
       // over the picture, the button left out (and seen to show).
       const overlay = expected.map((v) => (v >= this.ref.palette.length ? v : 0));
-      const skip = button && [button[0], button[1], button[2] - 1, button[3] - 1];
+      const skip = [button, hint].filter(Boolean).map((b) => [b[0], b[1], b[2] - 1, b[3] - 1]);
       const view = {width: W, height: H, bpl: 3 * W, bytes: 3};
       const differs = this.ref.compare(base, overlay, OUTLINE_RGB, shot.rgb, view, this.layout(), {skip});
       let lit = 0;
@@ -562,6 +565,7 @@ export class Session {
           lit += shot.rgb[i] + shot.rgb[i + 1] + shot.rgb[i + 2] > 0;
           continue;
         }
+        if (hint && x >= hint[0] && x < hint[2] && y >= hint[1] && y < hint[3]) continue;
         const on = sx >= 0 && sx < WIDTH && sy >= 0 && sy < HEIGHT && x >= ox && y >= oy;
         const want = on ? pal[expected[sy * WIDTH + sx]] : pal[0];
         const i = (y * W + x) * 3;

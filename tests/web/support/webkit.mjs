@@ -315,7 +315,8 @@ export class WebKit extends Engine {
     this.displays = new Map();
   }
 
-  unable({touch = false, ratio = 1, viewport = null} = {}) {
+  unable({touch = false, ratio = 1, viewport = null, zoom = false} = {}) {
+    if (zoom) return 'its driver has no way to pinch-zoom the page';
     if (touch === 'needed') return "its driver sends touch actions as mouse events: WebKit's touch path is not reached";
     if (!Number.isInteger(ratio)) return `it takes its device pixel ratio from GDK_SCALE, a whole number: not ${ratio}`;
     // MiniBrowser's window keeps the width of its toolbar.

@@ -19,33 +19,58 @@ var Module = {};
   var root = document.documentElement;
   var whole = /(^|[?&])scale=whole(&|$)/.test(location.search);
 
-  // The page's lines are pictures of the program's glyphs, 16 pixels high:
-  // each is drawn at the same whole number of device pixels to a pixel of
-  // the font, the largest at which every line of the group keeps within
-  // `share` of the viewport's width and its glyphs within `high` of its
-  // height.
-  var sizeLines = function (imgs, share, high) {
-    var r = window.devicePixelRatio || 1;
-    var w = root.clientWidth * r, h = root.clientHeight * r;
-    var size = function (img) {
-      return [Number(img.getAttribute('width')), Number(img.getAttribute('height'))];
-    };
+  // The page's lines are pictures of the program's glyphs, 16 pixels high,
+  // each shown at a whole number k of device pixels to a pixel of the font:
+  // the largest k at which every line of a group keeps within `share` of
+  // the viewport's width and its glyphs within `high` of its height.
+  var ratio = function () { return window.devicePixelRatio || 1; };
+  var natural = function (img) {
+    return [Number(img.getAttribute('width')), Number(img.getAttribute('height'))];
+  };
+  var lineScale = function (imgs, share, high) {
+    var w = root.clientWidth * ratio(), h = root.clientHeight * ratio();
     var k = Infinity;
     imgs.forEach(function (img) {
-      var n = size(img);
+      var n = natural(img);
       k = Math.min(k, Math.floor(share * w / n[0]), Math.floor(high * h / n[1]));
     });
-    k = Math.max(1, k);
-    imgs.forEach(function (img) {
-      var n = size(img);
+    return Math.max(1, k);
+  };
+  // A line over the picture or the black (`line` the element round its
+  // picture) at k, its top left at device pixel (x, y): placed and scaled
+  // by a transform, which unlike a layout's box (in 64ths of a CSS pixel)
+  // lands on device pixels at any ratio.
+  var placeLine = function (line, k, x, y) {
+    var r = ratio();
+    line.style.left = line.style.top = '0';
+    line.style.transform = 'translate(' + Math.round(x) / r + 'px, ' + Math.round(y) / r +
+                           'px) scale(' + k / r + ')';
+  };
+  // The end screen's lines are laid out as the boxes of its buttons: at the
+  // largest k up to the fitting one whose CSS size the layout keeps exactly
+  // (at device pixel ratios 1 and 2 any), else at the fitting one.
+  var endLines = Array.prototype.slice.call(ended.querySelectorAll('img'));
+  var sizeEndLines = function () {
+    var r = ratio(), most = lineScale(endLines, 0.8, 1 / 16), k = most;
+    var exact = function (k) {
+      return endLines.every(function (img) {
+        return natural(img).every(function (n) { return Number.isInteger(n * k * 64 / r); });
+      });
+    };
+    while (k > 1 && !exact(k)) k--;
+    if (!exact(k)) k = most;
+    endLines.forEach(function (img) {
+      var n = natural(img);
       img.style.width = n[0] * k / r + 'px';
       img.style.height = n[1] * k / r + 'px';
     });
   };
-  var endLines = Array.prototype.slice.call(ended.querySelectorAll('img'));
   var lines = function () {
-    sizeLines([loading.querySelector('img')], 0.8, 1 / 16);
-    sizeLines(endLines, 0.8, 1 / 16);
+    var w = root.clientWidth * ratio(), h = root.clientHeight * ratio();
+    var img = loading.querySelector('img'), n = natural(img);
+    var k = lineScale([img], 0.8, 1 / 16);
+    placeLine(loading, k, (w - n[0] * k) / 2, (h - n[1] * k) / 2);
+    sizeEndLines();
     placeTurn();
   };
   // The picture's scale in a w x h viewport, as the program fits it.
@@ -56,17 +81,15 @@ var Module = {};
   // Held upright, where the picture would be under 60 % of its area held
   // sideways: the hint, in the middle of the black band below the picture.
   var placeTurn = function () {
-    var r = window.devicePixelRatio || 1;
-    var w = root.clientWidth * r, h = root.clientHeight * r;
+    var w = root.clientWidth * ratio(), h = root.clientHeight * ratio();
     var upright = scaleIn(w, h), sideways = scaleIn(h, w);
     var show = !canvas.hidden && h > w && upright * upright < 0.6 * sideways * sideways;
     turn.hidden = !show;
     if (!show) return;
-    var img = turn.querySelector('img');
+    var img = turn.querySelector('img'), n = natural(img);
     var band = (h - 400 * upright) / 2;
-    sizeLines([img], 0.9, 0.5 * band / h);
-    turn.style.left = (root.clientWidth - parseFloat(img.style.width)) / 2 + 'px';
-    turn.style.top = (h - band / 2) / r - parseFloat(img.style.height) / 2 + 'px';
+    var k = lineScale([img], 0.9, 0.5 * band / h);
+    placeLine(turn, k, (w - n[0] * k) / 2, h - band / 2 - n[1] * k / 2);
   };
   lines();
   window.addEventListener('resize', lines);
