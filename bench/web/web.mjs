@@ -7,8 +7,8 @@
 //                          [--figures bytes,first,click,idle,fold,full]
 // Figures:
 //   bytes      what a first visit transfers, gzip-compressed as the server
-//              sends it: what the first frame needs, and everything
-//              (Chromium)
+//              sends it: what the first frame needs (FIRST_FRAME), and
+//              everything (Chromium)
 //   first      navigation start to the first animation frame whose content
 //              is complete (ms, over loopback, a fresh page each run, the
 //              engines and pages taken in turn within each run); for cubenet
@@ -47,6 +47,10 @@ const RUNS = Number(option('--runs', 10));
 const FIGURES = new Set(option('--figures', 'bytes,first,click,idle,fold,full').split(','));
 const site = resolve(process.env.CUBENET_WEB_SITE || `${root}/build/web/site`);
 const VIEWPORT = {width: 1280, height: 800};
+// What cubenet's first frame needs: the page, its script and style that
+// start the program and lay out the canvas, the loading line shown until
+// then, and the program.
+const FIRST_FRAME = ['/', '/page.js', '/page.css', '/text/loading.png', '/cubenet.js', '/cubenet.wasm'];
 const IDLE_MS = 10000;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -463,7 +467,7 @@ try {
   if (chromium && FIGURES.has('bytes')) {
     // The bytes of the site alone, with no probe in its page.
     results.bytes = {
-      cubenet: await bytes(chromium, 'cubenet', ours, ['/', '/cubenet.js', '/cubenet.wasm']),
+      cubenet: await bytes(chromium, 'cubenet', ours, FIRST_FRAME),
       three: await bytes(chromium, 'three.js', threePlain, ['/', '/three.module.min.js', '/three.core.min.js']),
     };
   }
