@@ -755,7 +755,7 @@ function cases(engine, it) {
     await s.start();
     await s.click(ref.end);
     await expectEnded(s, 'End in the puzzle');
-    const label = await s.page.evaluate(() => document.getElementById('explore').textContent);
+    const label = await s.page.evaluate(() => document.querySelector('#explore img').alt);
     if (label !== '自由に切って開く') throw new Failure(`the second button says ${label}`);
     if (await focused(s) !== 'again') throw new Failure(`the end line's focus is on ${await focused(s)}`);
     await s.clickElement('#explore');
