@@ -79,7 +79,8 @@ var Module = {};
     return whole ? Math.max(1, Math.floor(s)) : s;
   };
   // Held upright, where the picture would be under 60 % of its area held
-  // sideways: the hint, in the middle of the black band below the picture.
+  // sideways: the hint, in the middle of the black band below the picture,
+  // its glyphs at most a 32nd of the screen high.
   var placeTurn = function () {
     var w = root.clientWidth * ratio(), h = root.clientHeight * ratio();
     var upright = scaleIn(w, h), sideways = scaleIn(h, w);
@@ -88,7 +89,7 @@ var Module = {};
     if (!show) return;
     var img = turn.querySelector('img'), n = natural(img);
     var band = (h - 400 * upright) / 2;
-    var k = lineScale([img], 0.9, 0.5 * band / h);
+    var k = lineScale([img], 0.9, Math.min(0.5 * band / h, 1 / 32));
     placeLine(turn, k, (w - n[0] * k) / 2, h - band / 2 - n[1] * k / 2);
   };
   lines();
