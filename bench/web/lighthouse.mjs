@@ -32,8 +32,10 @@ const END_BOX = [495, 27, 550, 47];
 const METRICS = ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time',
                  'cumulative-layout-shift', 'speed-index'];
 
+// Of the runs that gave a figure; null where none did.
 const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
+  const s = xs.filter((x) => x !== null && !Number.isNaN(x)).sort((a, b) => a - b);
+  if (!s.length) return null;
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
 // null where Lighthouse gives no score (a page with no largest paint has
@@ -100,6 +102,9 @@ try {
 const m = (f) => median(runs.map(f));
 console.log(`median of ${RUNS}: performance ${m((r) => r.performance)}, accessibility ` +
             `${m((r) => r.accessibility)}, end screen accessibility ${m((r) => r.endAccessibility)}; ` +
-            METRICS.map((k) => `${k} ${Math.round(m((r) => r.metrics[k]) * 1000) / 1000}`).join(', '));
+            METRICS.map((k) => {
+              const v = m((r) => r.metrics[k]);
+              return `${k} ${v === null ? 'none' : Math.round(v * 1000) / 1000}`;
+            }).join(', '));
 const json = option('--json', null);
 if (json) writeFileSync(json, JSON.stringify(runs, null, 1));
