@@ -11,19 +11,12 @@
 // is served gzip-compressed from 127.0.0.1 by tests/web/serve.mjs, as the
 // browser tests and the benchmark serve it.
 import {writeFileSync} from 'node:fs';
-import {dirname, resolve} from 'node:path';
-import {fileURLToPath} from 'node:url';
+import {resolve} from 'node:path';
 import {startFlow} from 'lighthouse';
 import puppeteer from 'puppeteer-core';
 import {serve} from '../../tests/web/serve.mjs';
+import {option, root} from './command_line.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '../..');
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 ? args[i + 1] : fallback;
-};
 const RUNS = Number(option('--runs', 3));
 const site = resolve(option('--site', process.env.CUBENET_WEB_SITE || `${root}/build/web/site`));
 const chrome = process.env.CHROME_PATH || '/usr/bin/chromium';

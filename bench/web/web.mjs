@@ -31,18 +31,11 @@
 //              its click to the last drawing of the canvas)
 import {copyFileSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {dirname, join, resolve} from 'node:path';
-import {fileURLToPath} from 'node:url';
+import {join, resolve} from 'node:path';
 import {serve} from '../../tests/web/serve.mjs';
+import {here, option, root} from './command_line.mjs';
 import {engines} from '../../tests/web/support/engines.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '../..');
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 ? args[i + 1] : fallback;
-};
 const RUNS = Number(option('--runs', 10));
 const FIGURES = new Set(option('--figures', 'bytes,first,click,idle,fold,full').split(','));
 const site = resolve(process.env.CUBENET_WEB_SITE || `${root}/build/web/site`);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <exception>
 #include <fstream>
 
 #include "screen/icon.h"
@@ -46,6 +48,20 @@ bool WriteFileBytes(const char* path, std::span<const std::uint8_t> bytes) {
             static_cast<std::streamsize>(bytes.size()));
   out.close();
   return static_cast<bool>(out);
+}
+
+int WriteMadeFile(const char* tool, const char* path,
+                  const std::function<std::vector<std::uint8_t>()>& make) {
+  try {
+    if (!WriteFileBytes(path, make())) {
+      std::fprintf(stderr, "%s: cannot write %s\n", tool, path);
+      return 1;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", tool, e.what());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace cubenet

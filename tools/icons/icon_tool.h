@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -17,5 +18,11 @@ std::vector<std::uint8_t> MaskableIconIndices(int size);
 
 // Writes the bytes as the whole file at path; false when it cannot.
 bool WriteFileBytes(const char* path, std::span<const std::uint8_t> bytes);
+
+// A build-time tool's work: the file's bytes made by `make`, written to
+// path. 0, or 1 with the reason on standard error ("TOOL: ...") when `make`
+// throws or the file cannot be written.
+int WriteMadeFile(const char* tool, const char* path,
+                  const std::function<std::vector<std::uint8_t>()>& make);
 
 }  // namespace cubenet

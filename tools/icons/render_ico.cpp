@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s OUT.ico\n", argv[0]);
     return 2;
   }
-  try {
+  return cubenet::WriteMadeFile(argv[0], argv[1], [&] {
     std::vector<Bytes> images;
     for (const int size : kSizes) {
       const Bytes indices = cubenet::IconIndices(size);
@@ -105,13 +105,6 @@ int main(int argc, char** argv) {
       offset += static_cast<long long>(images[static_cast<std::size_t>(i)].size());
     }
     for (const Bytes& image : images) ico.insert(ico.end(), image.begin(), image.end());
-    if (!cubenet::WriteFileBytes(argv[1], ico)) {
-      std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
-      return 1;
-    }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
-    return 1;
-  }
-  return 0;
+    return ico;
+  });
 }

@@ -25,25 +25,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s SIZE OUT.png [maskable]\n", argv[0]);
     return 2;
   }
+  int size = 0;
   try {
-    const int size = std::stoi(argv[1]);
-    if (size < 8 || size > kLargest) {
-      std::fprintf(stderr, "%s: icon size must be 8 to %d\n", argv[0], kLargest);
-      return 2;
-    }
-    const std::vector<std::uint8_t> png =
-        maskable
-            ? cubenet::EncodeIconPng(size, size, cubenet::MaskableIconIndices(size),
-                                     cubenet::kPalette, cubenet::PngDeflate::kBest,
-                                     cubenet::PngGround::kOpaque)
-            : cubenet::EncodeIconPng(size, size, cubenet::IconIndices(size), cubenet::kPalette);
-    if (!cubenet::WriteFileBytes(argv[2], png)) {
-      std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
-      return 1;
-    }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
-    return 1;
+    size = std::stoi(argv[1]);
+  } catch (const std::exception&) {
+    size = 0;
   }
-  return 0;
+  if (size < 8 || size > kLargest) {
+    std::fprintf(stderr, "%s: icon size must be 8 to %d\n", argv[0], kLargest);
+    return 2;
+  }
+  return cubenet::WriteMadeFile(argv[0], argv[2], [&] {
+    return maskable
+               ? cubenet::EncodeIconPng(size, size, cubenet::MaskableIconIndices(size),
+                                        cubenet::kPalette, cubenet::PngDeflate::kBest,
+                                        cubenet::PngGround::kOpaque)
+               : cubenet::EncodeIconPng(size, size, cubenet::IconIndices(size), cubenet::kPalette);
+  });
 }

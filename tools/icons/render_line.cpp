@@ -4,7 +4,8 @@
 //   cubenet_render_line NAME OUT.png
 #include <cstdint>
 #include <cstdio>
-#include <exception>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,11 +29,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: no page line named %s\n", argv[0], argv[1]);
     return 2;
   }
-  try {
+  return cubenet::WriteMadeFile(argv[0], argv[2], [&] {
     const int width = cubenet::TextColumns(line->text) * cubenet::kColumnWidth;
     if (width <= 0 || width > cubenet::kSurfaceWidth) {
-      std::fprintf(stderr, "%s: the line %s does not fit the surface\n", argv[0], argv[1]);
-      return 1;
+      throw std::length_error(std::string("the line ") + line->name + " does not fit the surface");
     }
     cubenet::Surface surface;
     surface.DrawText(0, 0, line->text, 1, 1, line->colour);
@@ -40,15 +40,6 @@ int main(int argc, char** argv) {
     for (int y = 0; y < cubenet::kGlyphHeight; ++y) {
       for (int x = 0; x < width; ++x) pixels.push_back(static_cast<std::uint8_t>(surface.At(x, y)));
     }
-    const std::vector<std::uint8_t> png =
-        cubenet::EncodeIconPng(width, cubenet::kGlyphHeight, pixels, cubenet::kPalette);
-    if (!cubenet::WriteFileBytes(argv[2], png)) {
-      std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
-      return 1;
-    }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
-    return 1;
-  }
-  return 0;
+    return cubenet::EncodeIconPng(width, cubenet::kGlyphHeight, pixels, cubenet::kPalette);
+  });
 }
