@@ -978,13 +978,21 @@ function cases(engine, it) {
       const worker = join(folder, 'sw.js');
       writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const CACHE = '([^']*)'/, "const CACHE = '$1-new'"));
       // The browser looks for a new service worker a moment after a page of
-      // its scope loads; the page after that is the new build.
+      // its scope loads; once that worker has filled its cache and taken
+      // over (the old cache gone), the next page is the new build. Under
+      // load the install takes a while: the wait is for its end, not for
+      // its start.
       for (let reloads = 1; !(await isNew(s)); reloads++) {
         if (reloads > 3) throw new Failure('the new build did not reach the page in 3 reloads');
         await s.page.reload();
         await s.page.evaluate(async () => {
           for (const end = Date.now() + 20000; Date.now() < end;) {
-            if ((await caches.keys()).some((k) => k.endsWith('-new'))) return;
+            const keys = await caches.keys();
+            const r = await navigator.serviceWorker.getRegistration();
+            if (keys.length && keys.every((k) => k.endsWith('-new')) && r && !r.installing &&
+                !r.waiting && r.active && r.active.state === 'activated') {
+              return;
+            }
             await new Promise((done) => setTimeout(done, 100));
           }
         });
