@@ -391,12 +391,23 @@ async function unfold(page) {
   await page.evaluate(() => {
     window.__bench.draws.length = 0;
     const log = window.__bench.log = [];
-    const P = CanvasRenderingContext2D.prototype, draw = P.drawImage;
+    const P = CanvasRenderingContext2D.prototype;
     const canvas = document.getElementById('screen');
-    P.drawImage = function (...args) {
-      if (this.canvas === canvas) log.push(['d', performance.now()]);
-      return draw.apply(this, args);
-    };
+    // A frame is drawn on the page's canvas from the picture's own canvas
+    // (drawImage) or as window pixels (putImageData): several calls of one
+    // drawing come at one moment, and count once.
+    for (const name of ['drawImage', 'putImageData']) {
+      const f = P[name];
+      P[name] = function (...args) {
+        if (this.canvas === canvas) {
+          const last = log[log.length - 1];
+          if (!last || last[0] !== 'd' || !window.__bench.drawing) log.push(['d', performance.now()]);
+          window.__bench.drawing = true;
+          Promise.resolve().then(() => { window.__bench.drawing = false; });
+        }
+        return f.apply(this, args);
+      };
+    }
     const box = document.body.appendChild(document.createElement('div'));
     box.style.cssText = 'position: fixed; left: 0; top: 0; height: 1px; visibility: hidden';
     new ResizeObserver(() => log.push(['p', performance.now()])).observe(box);

@@ -204,6 +204,35 @@ PixelRect WindowRectTouching(const ScaledPlacement& at, const PixelRect& r) {
           at.origin_y + last(r.y2 + 1LL, at.height, kSurfaceHeight)};
 }
 
+PixelRect UpdateCopy(const std::uint8_t* pixels, const PixelRect& r, const PixelLut& lut,
+                     std::uint32_t* copy) noexcept {
+  PixelRect changed;
+  bool any = false;
+  for (int y = r.y1; y <= r.y2; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * kSurfaceWidth;
+    const std::uint8_t* src = pixels + row;
+    std::uint32_t* dst = copy + row;
+    int first = -1, last = -1;
+    for (int x = r.x1; x <= r.x2; ++x) {
+      const std::uint32_t v = lut[src[x]];
+      if (v == dst[x]) continue;
+      dst[x] = v;
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (first < 0) continue;
+    if (!any) {
+      changed = {first, y, last, y};
+      any = true;
+    } else {
+      changed.x1 = std::min(changed.x1, first);
+      changed.x2 = std::max(changed.x2, last);
+      changed.y2 = y;
+    }
+  }
+  return changed;
+}
+
 PixelRect ScaleToWindow(const std::uint8_t* pixels, const PixelRect& r, const ScaledPlacement& at,
                         const PixelLut& lut, const PixelTarget& target, std::uint32_t* row) {
   const int s = at.scale;

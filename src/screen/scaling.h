@@ -99,6 +99,14 @@ PixelRect WindowRectTouching(const ScaledPlacement& at, const PixelRect& r);
 PixelRect ScaleToWindow(const std::uint8_t* pixels, const PixelRect& r, const ScaledPlacement& at,
                         const PixelLut& lut, const PixelTarget& target, std::uint32_t* row);
 
+// For a host that keeps the surface as window pixels of its own, one to a
+// surface pixel (`copy`, kSurfaceWidth values a row): brings surface
+// rectangle r of the copy up to date through `lut`, and returns the smallest
+// rectangle that holds every pixel of it that changed, empty when none did.
+// Presenting that rectangle alone shows the same picture as presenting r.
+PixelRect UpdateCopy(const std::uint8_t* pixels, const PixelRect& r, const PixelLut& lut,
+                     std::uint32_t* copy) noexcept;
+
 // How a window lays out a pixel's colour: each 8-bit channel loses its low
 // `loss` bits and moves `shift` bits up; the `fixed` bits (an opaque alpha,
 // say) are set in every pixel.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -230,6 +231,85 @@ INSTANTIATE_TEST_SUITE_P(
         // A surface larger than the window: its hidden part is still mapped.
         PointCase{{1, -70, -50}, 0, 0, {70, 50}}),
     testing::NamedBy(PointName));
+
+// UpdateCopy: a copy that showed an older surface, surface pixels changed
+// here and there (some to an index of the same window pixel, some outside
+// the rectangle asked for); the copy after the call and the rectangle
+// returned against the changes counted pixel by pixel.
+struct CopyCase {
+  const char* name;
+  PixelRect r;
+  // Surface pixels given a new index: x, y, and 1 where the new index gives
+  // the same window pixel.
+  std::vector<std::array<int, 3>> changed;
+};
+
+class UpdateCopyCases : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(UpdateCopyCases, WritesTheRectangleAndReturnsTheSmallestBoxOfWhatChanged) {
+  const CopyCase& c = GetParam();
+  // Indices 0 to 9 and 10 to 19 give the same ten window pixels.
+  PixelLut lut{};
+  for (int i = 0; i < 256; ++i)
+    lut[i] = 0xFF000000u | static_cast<std::uint32_t>(i % 10) * 0x10101u;
+  std::vector<std::uint8_t> surface(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight);
+  for (int y = 0; y < kSurfaceHeight; ++y) {
+    for (int x = 0; x < kSurfaceWidth; ++x)
+      surface[y * kSurfaceWidth + x] = static_cast<std::uint8_t>((x * 3 + y * 7) % 20);
+  }
+  std::vector<std::uint32_t> copy(surface.size());
+  for (std::size_t i = 0; i < copy.size(); ++i) copy[i] = lut[surface[i]];
+  for (const auto& [x, y, same] : c.changed) {
+    std::uint8_t& v = surface[y * kSurfaceWidth + x];
+    v = static_cast<std::uint8_t>((v + (same != 0 ? 10 : 1)) % 20);
+  }
+  std::vector<std::uint32_t> want = copy;
+  PixelRect box{kSurfaceWidth, kSurfaceHeight, -1, -1};
+  for (int y = c.r.y1; y <= c.r.y2; ++y) {
+    for (int x = c.r.x1; x <= c.r.x2; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * kSurfaceWidth + x;
+      if (want[i] == lut[surface[i]]) continue;
+      want[i] = lut[surface[i]];
+      box = {std::min(box.x1, x), std::min(box.y1, y), std::max(box.x2, x), std::max(box.y2, y)};
+    }
+  }
+  const PixelRect got = UpdateCopy(surface.data(), c.r, lut, copy.data());
+  EXPECT_TRUE(copy == want);
+  if (box.Empty()) {
+    EXPECT_TRUE(got.Empty());
+  } else {
+    EXPECT_EQ(got.x1, box.x1);
+    EXPECT_EQ(got.y1, box.y1);
+    EXPECT_EQ(got.x2, box.x2);
+    EXPECT_EQ(got.y2, box.y2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, UpdateCopyCases,
+    ::testing::Values(
+        CopyCase{"Nothing", {0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1}, {}},
+        CopyCase{"OnePixel", {0, 50, kSurfaceWidth - 1, kSurfaceHeight - 1}, {{300, 200, 0}}},
+        CopyCase{"TheSameWindowPixelsOnly",
+                 {0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1},
+                 {{0, 0, 1}, {10, 10, 1}, {639, 399, 1}}},
+        CopyCase{"TheFourCornersOfTheRectangle",
+                 {20, 30, 99, 79},
+                 {{20, 30, 0}, {50, 31, 1}, {99, 30, 0}, {98, 78, 1}, {20, 79, 0}, {99, 79, 0}}},
+        CopyCase{"ChangesOutsideAreLeftAlone",
+                 {100, 100, 199, 199},
+                 {{99, 150, 0},
+                  {200, 150, 0},
+                  {150, 99, 0},
+                  {150, 200, 0},
+                  {120, 180, 0},
+                  {181, 111, 0},
+                  {190, 190, 1}}},
+        CopyCase{"TheSurfaceCorners",
+                 {0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1},
+                 {{0, 399, 0}, {639, 0, 0}, {639, 399, 1}}},
+        CopyCase{"OneRow", {0, 123, kSurfaceWidth - 1, 123}, {{17, 123, 0}, {600, 123, 0}}}),
+    [](const ::testing::TestParamInfo<CopyCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace cubenet

@@ -698,11 +698,22 @@ function cases(engine, it) {
   const watchDrawings = (s) => s.page.evaluate(() => {
     const log = window.__drawings = [];
     const canvas = document.getElementById('screen');
-    const draw = CanvasRenderingContext2D.prototype.drawImage;
-    CanvasRenderingContext2D.prototype.drawImage = function (...args) {
-      if (this.canvas === canvas) log.push('d');
-      return draw.apply(this, args);
-    };
+    // The calls of one drawing (a band of window pixels each, between whole
+    // scales) come in one run of the program, and count once.
+    let drawing = false;
+    for (const name of ['drawImage', 'putImageData']) {
+      const f = CanvasRenderingContext2D.prototype[name];
+      CanvasRenderingContext2D.prototype[name] = function (...args) {
+        if (this.canvas === canvas && !drawing) {
+          log.push('d');
+          drawing = true;
+          queueMicrotask(() => {
+            drawing = false;
+          });
+        }
+        return f.apply(this, args);
+      };
+    }
     const box = document.body.appendChild(document.createElement('div'));
     box.style.cssText = 'position: fixed; left: 0; top: 0; height: 1px; visibility: hidden';
     new ResizeObserver(() => log.push('p')).observe(box);

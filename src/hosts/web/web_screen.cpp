@@ -128,15 +128,10 @@ bool WebScreen::PresentFrame(const Frame& frame) {
   const bool whole_scale = at.scale > 0 && at.width == kSurfaceWidth * at.scale &&
                            at.height == kSurfaceHeight * at.scale;
   if (frame.whole) cubenet_place_canvas(whole_scale ? at.scale : 0, at.origin_x, at.origin_y);
-  const PixelRect& r = frame.changed;
-  if (!r.Empty()) {
-    const std::uint8_t* src = surface().Pixels();
-    for (int y = r.y1; y <= r.y2; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * kSurfaceWidth;
-      for (int x = r.x1; x <= r.x2; ++x) rgba_[row + x] = lut_[src[row + x]];
-    }
-    cubenet_present(rgba_.data(), r.x1, r.y1, r.Width(), r.Height());
-  }
+  // Of what was drawn, only the pixels that changed go to the page: a frame
+  // of the fold redraws the whole work area, and changes a fifth of it.
+  const PixelRect r = UpdateCopy(surface().Pixels(), frame.changed, lut_, rgba_.data());
+  if (!r.Empty()) cubenet_present(rgba_.data(), r.x1, r.y1, r.Width(), r.Height());
   if (!whole_scale) {
     PutScaled(frame.whole ? PixelRect{0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1} : r, at);
   }

@@ -45,7 +45,7 @@ class WebScreen final : public HostScreen {
   };
   Shown overlay_shown_;
   PixelLut lut_{};
-  std::vector<std::uint32_t> rgba_;  // the surface as the canvas's pixels
+  std::vector<std::uint32_t> rgba_;  // the surface as last presented, in the canvas's pixels
   PictureScaler scaler_;
   std::vector<std::uint32_t> band_;  // window pixels on their way to the page
 };
