@@ -292,12 +292,12 @@ mergeInto(LibraryManager.library, {
               ArrowUp: H.FOCUS_UP, ArrowDown: H.FOCUS_DOWN, ' ': H.FOCUS_ACTIVATE,
               Enter: H.FOCUS_ACTIVATE};
     H.canvas = document.getElementById('screen');
-    // Drawn on by the program and read by nothing: kept in the page's
-    // memory (willReadFrequently) and shown without waiting for the page's
-    // other content (desynchronized). On two cores with software rendering
-    // a changed canvas of the browser's own GPU kind held Chromium and
-    // WebKit to 25 to 35 renderings a second, the fold to 23 to 36 frames a
-    // second; this way they keep 47.
+    // Kept in the page's memory (willReadFrequently) and shown without
+    // waiting for the page's other content (desynchronized): on two cores
+    // with software rendering, a changed canvas of the browser's own GPU
+    // kind held Chromium and WebKit to 25 to 35 renderings a second and the
+    // fold to 23 to 36 frames a second; this way they keep about 47, and
+    // WebKit's putImageData of a whole picture in 4K takes 34 ms, not 165.
     H.context = H.canvas.getContext('2d', {alpha: false, desynchronized: true, willReadFrequently: true});
     H.source = document.createElement('canvas');
     H.source.width = 640;
