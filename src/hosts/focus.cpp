@@ -160,9 +160,13 @@ bool KeyboardInput::OnKey(FocusKey key, const KeyContext& context) {
   const KeyboardFocus::Action a = KeyboardFocus(shown_, position_).OnKey(key, context);
   if (a.outline_changed) stale_ = Union(Union(stale_, a.repair), OutlineBounds(position_));
   if (!a.click) return false;
-  fed_.push_back({1, a.at});
-  fed_.push_back({0, a.at});
+  FeedClick(a.at);
   return true;
+}
+
+void KeyboardInput::FeedClick(FocusPoint at) {
+  fed_.push_back({1, at});
+  fed_.push_back({0, at});
 }
 
 std::optional<KeyboardInput::FedButton> KeyboardInput::TakeFed() {

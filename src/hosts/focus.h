@@ -119,6 +119,9 @@ class KeyboardInput {
   // moved or showed, the old and new outline areas join stale(). True when
   // the key queued a press and a release.
   bool OnKey(FocusKey key, const KeyContext& context);
+  // Queues a press and a release of the button at surface pixel `at`, as an
+  // activation does: how a lifted finger clicks its target (touch.h).
+  void FeedClick(FocusPoint at);
   // The next fed press or release, one a call, so that the click loop sees
   // every one; none when nothing is queued.
   std::optional<FedButton> TakeFed();

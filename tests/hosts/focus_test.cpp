@@ -12,35 +12,15 @@
 #include "cube/cube.h"
 #include "flow/puzzle.h"
 #include "screen/scripted_screen.h"
+#include "support/targets.h"
 
 namespace cubenet {
 namespace {
 
-// A target by what it is: an edge number, or one of the buttons.
-constexpr int kOk = 13;
-constexpr int kEnd = 14;
-
-int TargetAt(int position) {
-  const HitArea& a =
-      kHitAreas.at(static_cast<std::size_t>(kFocusOrder.at(static_cast<std::size_t>(position))));
-  switch (a.target) {
-    case HitArea::Target::kEdge:
-      return a.edge;
-    case HitArea::Target::kOk:
-      return kOk;
-    case HitArea::Target::kEnd:
-      return kEnd;
-  }
-  return 0;
-}
-
-int PositionOf(int target) {
-  for (int i = 0; i < kFocusTargets; ++i) {
-    if (TargetAt(i) == target) return i;
-  }
-  ADD_FAILURE() << "no target " << target;
-  return 0;
-}
+using testing::kEnd;
+using testing::kOk;
+using testing::PositionOf;
+using testing::TargetAt;
 
 TEST(FocusOrder, IsTheMarkersInReadingOrderThenOkThenEnd) {
   const std::vector<int> expected = {8, 5, 6, 7, 3, 4, 12, 1, 2, 9, 10, 11, kOk, kEnd};
@@ -165,36 +145,14 @@ TEST(FocusActivation, PointIsStrictlyInsideItsOwnHitAreaAndNoOther) {
 }
 
 // The click loop on the scripted screen, fed the activation point.
-struct Fed {
-  std::vector<int> cuts;
-  bool returned = false, ended = false;
-};
-
-Fed FeedToTheClickLoop(FocusPoint pt) {
-  ScriptedScreen s;
-  Program p(s);
-  SetColours(p);
-  p.X = 80;
-  p.Y = 80;
-  DrawCube(p);
-  DrawEdgeMarkers(p);
-  s.Click(pt.x, pt.y);
-  Fed out;
-  try {
-    HandleClicks(p);
-    out.returned = true;
-  } catch (const ProgramEnded&) {
-    out.ended = true;
-  } catch (const ScriptExhausted&) {
-  }
-  for (int n = 1; n <= 12; ++n) out.cuts.push_back(p.B(n));
-  return out;
+testing::ClickLoopRun FeedToTheClickLoop(FocusPoint pt) {
+  return testing::RunClickLoop([&](ScriptedScreen& s) { s.Click(pt.x, pt.y); });
 }
 
 TEST(FocusActivation, HitsThatTargetAloneInTheClickLoop) {
   for (int i = 0; i < kFocusTargets; ++i) {
     const int target = TargetAt(i);
-    const Fed fed = FeedToTheClickLoop(ActivationPoint(i));
+    const testing::ClickLoopRun fed = FeedToTheClickLoop(ActivationPoint(i));
     std::vector<int> expected(12, 0);
     if (target <= 12) expected[static_cast<std::size_t>(target - 1)] = 1;
     EXPECT_EQ(fed.cuts, expected) << "target " << target;
