@@ -36,6 +36,7 @@ add_library(cubenet_core STATIC
   "${cubenet_root}/src/hosts/command_line.cpp"
   "${cubenet_root}/src/hosts/out_of_memory.cpp"
   "${cubenet_root}/src/hosts/focus.cpp"
+  "${cubenet_root}/src/hosts/touch.cpp"
   "${cubenet_root}/src/hosts/host_screen.cpp")
 target_include_directories(cubenet_core PUBLIC "${cubenet_root}/src")
 target_link_libraries(cubenet_core PRIVATE cubenet_warnings)
