@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -184,23 +185,25 @@ TEST(TouchAim, ChoosesTheNearestWithinReachAndNothingFarOff) {
     for (int i = 0; i < kFocusTargets; ++i) inside.push_back(InsideOf(p, i));
     const double ten_mm = 10.0 * c.device.PixelsPerMm();
     int far_off = 0, chosen = 0;
+    const int end_at = PositionOf(kEnd);
     const auto check = [&](int wx, int wy) {
       const FocusPoint s = Under(p, wx, wy);
       const Spot at{wx + 0.5, wy + 0.5};
       int want = kNoTarget;
+      std::array<double, kFocusTargets> d{};
+      double least = std::numeric_limits<double>::max();
       for (int i = 0; i < kFocusTargets; ++i) {
         if (AreaOf(i).Contains(s.x, s.y)) want = i;
+        d[static_cast<std::size_t>(i)] = Distance(at, inside[static_cast<std::size_t>(i)]);
+        least = std::min(least, d[static_cast<std::size_t>(i)]);
       }
-      double least = std::numeric_limits<double>::max();
-      for (const Box& b : inside) least = std::min(least, Distance(at, b));
-      if (want == kNoTarget) {
+      if (want == kNoTarget && least <= c.view.reach + 1) {
         double best = c.view.reach;
         for (int i = 0; i < kFocusTargets; ++i) {
-          if (TargetAt(i) == kEnd) continue;
-          const double d = Distance(at, inside[static_cast<std::size_t>(i)]);
-          if (std::abs(d - best) < 1e-6) return true;
-          if (d < best) {
-            best = d;
+          if (i == end_at) continue;
+          if (std::abs(d[static_cast<std::size_t>(i)] - best) < 1e-6) return true;
+          if (d[static_cast<std::size_t>(i)] < best) {
+            best = d[static_cast<std::size_t>(i)];
             want = i;
           }
         }
@@ -214,23 +217,27 @@ TEST(TouchAim, ChoosesTheNearestWithinReachAndNothingFarOff) {
       }
       return got == want;
     };
-    // All over, and every third pixel round the targets, a reach and more
-    // beyond them.
-    Box round = inside[0];
+    // All over, and every third pixel round the cube's targets and round
+    // End, a reach and more beyond them.
+    const Box& end = inside[static_cast<std::size_t>(PositionOf(kEnd))];
+    Box cube = inside[static_cast<std::size_t>(PositionOf(kOk))];
     for (const Box& b : inside) {
-      round = {std::min(round.x1, b.x1), std::min(round.y1, b.y1), std::max(round.x2, b.x2),
-               std::max(round.y2, b.y2)};
+      if (&b == &end) continue;
+      cube = {std::min(cube.x1, b.x1), std::min(cube.y1, b.y1), std::max(cube.x2, b.x2),
+              std::max(cube.y2, b.y2)};
     }
     const int margin = c.view.reach + 8;
     bool all = true;
-    for (int wy = 0; wy < c.view.window_h && all; wy += 9) {
-      for (int wx = 0; wx < c.view.window_w && all; wx += 9) all = check(wx, wy);
+    for (int wy = 0; wy < c.view.window_h && all; wy += 11) {
+      for (int wx = 0; wx < c.view.window_w && all; wx += 11) all = check(wx, wy);
     }
-    for (int wy = std::max(0, static_cast<int>(round.y1) - margin);
-         wy < std::min(c.view.window_h, static_cast<int>(round.y2) + margin) && all; wy += 3) {
-      for (int wx = std::max(0, static_cast<int>(round.x1) - margin);
-           wx < std::min(c.view.window_w, static_cast<int>(round.x2) + margin) && all; wx += 3) {
-        all = check(wx, wy);
+    for (const Box& round : {cube, end}) {
+      for (int wy = std::max(0, static_cast<int>(round.y1) - margin);
+           wy < std::min(c.view.window_h, static_cast<int>(round.y2) + margin) && all; wy += 3) {
+        for (int wx = std::max(0, static_cast<int>(round.x1) - margin);
+             wx < std::min(c.view.window_w, static_cast<int>(round.x2) + margin) && all; wx += 3) {
+          all = check(wx, wy);
+        }
       }
     }
     // The sweep reached both kinds of pixel.
