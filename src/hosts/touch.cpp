@@ -24,11 +24,11 @@ constexpr int kMaxReach = 1 << 12;
 constexpr int kReachPerRing = 26;
 
 // The left edge of surface column k, and the top of row k.
-std::int64_t ColumnEdge(const PictureRect& p, std::int64_t k) {
-  return kSub * p.x + k * p.width * kPerColumn;
+std::int64_t ColumnEdge(const ScaledPlacement& p, std::int64_t k) {
+  return kSub * p.origin_x + k * p.width * kPerColumn;
 }
-std::int64_t RowEdge(const PictureRect& p, std::int64_t k) {
-  return kSub * p.y + k * p.height * kPerRow;
+std::int64_t RowEdge(const ScaledPlacement& p, std::int64_t k) {
+  return kSub * p.origin_y + k * p.height * kPerRow;
 }
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
@@ -42,16 +42,16 @@ std::int64_t Outside(std::int64_t v, std::int64_t lo, std::int64_t hi) {
   return std::max({lo - v, std::int64_t{0}, v - hi});
 }
 
-PictureRect Sane(PictureRect p) {
-  p.x = std::clamp(p.x, -kMaxWindow, kMaxWindow);
-  p.y = std::clamp(p.y, -kMaxWindow, kMaxWindow);
+ScaledPlacement Sane(ScaledPlacement p) {
+  p.origin_x = std::clamp(p.origin_x, -kMaxWindow, kMaxWindow);
+  p.origin_y = std::clamp(p.origin_y, -kMaxWindow, kMaxWindow);
   p.width = std::clamp(p.width, 1, kMaxWindow);
   p.height = std::clamp(p.height, 1, kMaxWindow);
   return p;
 }
 
 struct SaneView {
-  PictureRect picture;
+  ScaledPlacement picture;
   int w, h, reach;
   int x, y;  // the touch, inside the window
 };
@@ -85,12 +85,8 @@ void Store(const PixelTarget& target, int x, int y, const std::uint32_t* values,
 
 }  // namespace
 
-PictureRect PictureRectOf(const ScaledPlacement& at) {
-  return {at.origin_x, at.origin_y, kSurfaceWidth * at.scale, kSurfaceHeight * at.scale};
-}
-
-FocusPoint SurfacePixelUnder(const PictureRect& picture, int wx, int wy) {
-  const PictureRect p = Sane(picture);
+FocusPoint SurfacePixelUnder(const ScaledPlacement& picture, int wx, int wy) {
+  const ScaledPlacement p = Sane(picture);
   wx = std::clamp(wx, -2 * kMaxWindow, 2 * kMaxWindow);
   wy = std::clamp(wy, -2 * kMaxWindow, 2 * kMaxWindow);
   // The pixel's middle, kSub * w + kSub / 2, in surface columns.
@@ -100,9 +96,9 @@ FocusPoint SurfacePixelUnder(const PictureRect& picture, int wx, int wy) {
           static_cast<int>(FloorDiv(my, p.height * kPerRow))};
 }
 
-PixelRect SurfaceRectUnder(const PictureRect& picture, const PixelRect& window) {
+PixelRect SurfaceRectUnder(const ScaledPlacement& picture, const PixelRect& window) {
   if (window.Empty()) return {};
-  const PictureRect p = Sane(picture);
+  const ScaledPlacement p = Sane(picture);
   const std::int64_t cw = p.width * kPerColumn, rh = p.height * kPerRow;
   // Column k meets window pixels x1..x2 when its left edge lies before the
   // right edge of x2 and its right edge after the left edge of x1.
@@ -146,7 +142,7 @@ int AimAt(const TouchView& view, int wx, int wy) {
 
 Loupe PlaceLoupe(const TouchView& view, int wx, int wy) {
   const SaneView v = Sane(view, wx, wy);
-  const PictureRect& p = v.picture;
+  const ScaledPlacement& p = v.picture;
   Loupe l;
   l.magnification = static_cast<int>(std::max({std::int64_t{2}, CeilDiv(2 * p.width, kSurfaceWidth),
                                                CeilDiv(2 * p.height, kSurfaceHeight)}));

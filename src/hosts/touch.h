@@ -65,30 +65,23 @@
 
 namespace cubenet {
 
-// Where the picture lies in the window: surface pixel (sx, sy) covers the
-// window from x + sx * width / 640 to x + (sx + 1) * width / 640 across and
-// from y + sy * height / 400 to y + (sy + 1) * height / 400 down, at whole
-// scales and at any size in between.
-struct PictureRect {
-  int x = 0, y = 0;
-  int width = kSurfaceWidth, height = kSurfaceHeight;
-};
-
-// The picture of a whole-scale placement.
-PictureRect PictureRectOf(const ScaledPlacement& at);
+// The picture lies in the window as a ScaledPlacement says, at whole scales
+// and at any size in between: surface pixel (sx, sy) covers the window from
+// origin_x + sx * width / 640 to origin_x + (sx + 1) * width / 640 across,
+// and likewise down. Only its origin and size are read here.
 
 // The surface pixel under the middle of window pixel (wx, wy), not clipped:
-// outside the surface for a window pixel off the picture. At whole scales it
+// outside the surface for a window pixel off the picture. On the picture it
 // is SurfacePointAt's pixel.
-FocusPoint SurfacePixelUnder(const PictureRect& picture, int wx, int wy);
+FocusPoint SurfacePixelUnder(const ScaledPlacement& picture, int wx, int wy);
 
 // The surface pixels whose picture meets the window rectangle `window`,
 // clipped to the surface (empty when none): what to present again there.
-PixelRect SurfaceRectUnder(const PictureRect& picture, const PixelRect& window);
+PixelRect SurfaceRectUnder(const ScaledPlacement& picture, const PixelRect& window);
 
 // What a host tells about its window with each touch event.
 struct TouchView {
-  PictureRect picture;
+  ScaledPlacement picture;
   int window_w = kSurfaceWidth, window_h = kSurfaceHeight;
   // How far from a target's hit area a touch still chooses it, in window
   // pixels (about 7 mm: 26 CSS pixels on the page).

@@ -44,21 +44,24 @@ constexpr Device kDevices[] = {
     {"Chromebook", 1366, 768, 1},
 };
 
+// The picture at (x, y), w x h window pixels: a whole scale where that is
+// one.
+ScaledPlacement Picture(int x, int y, int w, int h) {
+  const bool whole = w > 0 && w % kSurfaceWidth == 0 && h == w / kSurfaceWidth * kSurfaceHeight;
+  return {whole ? w / kSurfaceWidth : 0, x, y, w, h};
+}
+
 // The picture fitted to the window at any size, worked out here: the
 // largest that keeps its shape, its free side rounded down (or up, with
 // `round_up`), centred.
-PictureRect Fitted(int w, int h, bool round_up) {
-  PictureRect p;
+ScaledPlacement Fitted(int w, int h, bool round_up) {
+  int pw = w, ph = h;
   if (w * kSurfaceHeight <= h * kSurfaceWidth) {
-    p.width = w;
-    p.height = (w * kSurfaceHeight + (round_up ? kSurfaceWidth - 1 : 0)) / kSurfaceWidth;
+    ph = (w * kSurfaceHeight + (round_up ? kSurfaceWidth - 1 : 0)) / kSurfaceWidth;
   } else {
-    p.height = h;
-    p.width = (h * kSurfaceWidth + (round_up ? kSurfaceHeight - 1 : 0)) / kSurfaceHeight;
+    pw = (h * kSurfaceWidth + (round_up ? kSurfaceHeight - 1 : 0)) / kSurfaceHeight;
   }
-  p.x = (w - p.width) / 2;
-  p.y = (h - p.height) / 2;
-  return p;
+  return Picture((w - pw) / 2, (h - ph) / 2, pw, ph);
 }
 
 struct Case {
@@ -75,9 +78,9 @@ std::vector<Case> Cases() {
     const ScaledPlacement whole = PlaceInWindow(d.w(), d.h());
     out.push_back({std::string(d.name) + " whole scale " + std::to_string(whole.scale),
                    d,
-                   {PictureRectOf(whole), d.w(), d.h(), d.reach()}});
+                   {whole, d.w(), d.h(), d.reach()}});
     for (const bool up : {false, true}) {
-      const PictureRect p = Fitted(d.w(), d.h(), up);
+      const ScaledPlacement p = Fitted(d.w(), d.h(), up);
       // Rounded up only where that is another size.
       if (up && p.width == Fitted(d.w(), d.h(), false).width &&
           p.height == Fitted(d.w(), d.h(), false).height) {
@@ -103,10 +106,11 @@ struct Box {
 
 // The window's picture of the inside of a target's hit area: its surface
 // pixels x_lo + 1 to x_hi - 1 across, y_lo + 1 to y_hi - 1 down.
-Box InsideOf(const PictureRect& p, int position) {
+Box InsideOf(const ScaledPlacement& p, int position) {
   const HitArea& a = AreaOf(position);
   const double sx = p.width / 640.0, sy = p.height / 400.0;
-  return {p.x + (a.x_lo + 1) * sx, p.y + (a.y_lo + 1) * sy, p.x + a.x_hi * sx, p.y + a.y_hi * sy};
+  return {p.origin_x + (a.x_lo + 1) * sx, p.origin_y + (a.y_lo + 1) * sy, p.origin_x + a.x_hi * sx,
+          p.origin_y + a.y_hi * sy};
 }
 
 Spot CentreOf(const Box& b) { return {(b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2}; }
@@ -118,9 +122,9 @@ double Distance(Spot s, const Box& b) {
 }
 
 // The surface pixel under the middle of a window pixel, worked out here.
-FocusPoint Under(const PictureRect& p, int wx, int wy) {
-  return {static_cast<int>(std::floor((wx + 0.5 - p.x) * 640.0 / p.width)),
-          static_cast<int>(std::floor((wy + 0.5 - p.y) * 400.0 / p.height))};
+FocusPoint Under(const ScaledPlacement& p, int wx, int wy) {
+  return {static_cast<int>(std::floor((wx + 0.5 - p.origin_x) * 640.0 / p.width)),
+          static_cast<int>(std::floor((wy + 0.5 - p.origin_y) * 400.0 / p.height))};
 }
 
 // A tap: a press and a lift of one finger at one window pixel; the surface
@@ -137,7 +141,7 @@ std::optional<FocusPoint> Tap(const TouchView& view, int wx, int wy) {
 // target and click it.
 TEST(TouchAim, TapsRoundEveryTargetChooseItOnEveryDevice) {
   for (const Case& c : Cases()) {
-    const PictureRect& p = c.view.picture;
+    const ScaledPlacement& p = c.view.picture;
     for (int target = 0; target < kFocusTargets; ++target) {
       const Spot centre = CentreOf(InsideOf(p, target));
       double nearest = std::numeric_limits<double>::max();
@@ -180,7 +184,7 @@ TEST(TouchAim, TapsRoundEveryTargetChooseItOnEveryDevice) {
 // does nothing.
 TEST(TouchAim, ChoosesTheNearestWithinReachAndNothingFarOff) {
   for (const Case& c : Cases()) {
-    const PictureRect& p = c.view.picture;
+    const ScaledPlacement& p = c.view.picture;
     std::vector<Box> inside;
     for (int i = 0; i < kFocusTargets; ++i) inside.push_back(InsideOf(p, i));
     const double ten_mm = 10.0 * c.device.PixelsPerMm();
@@ -249,7 +253,7 @@ TEST(TouchAim, ChoosesTheNearestWithinReachAndNothingFarOff) {
 TEST(TouchAim, ReachesExactlyTheHostsReachFromAHitArea) {
   // Edge 8's marker at scale 2, picture at (10, 20): its inside covers
   // window x 282 to 299 and y 172 to 189. Above it nothing else is near.
-  const TouchView view{PictureRectOf({2, 10, 20}), 1400, 900, 30};
+  const TouchView view{ScaledPlacement{2, 10, 20}, 1400, 900, 30};
   const int eight = PositionOf(8);
   // The middle of window pixel (286, y) is 172 - (y + 0.5) above the top.
   EXPECT_EQ(AimAt(view, 286, 142), eight);      // 29.5 px
@@ -269,7 +273,7 @@ TEST(TouchAim, TiesGoToTheEarlierTargetOfTheClickLoop) {
   // Markers 3 (inside 76-84 x 136-144) and 7 (86-94 x 126-134) at scale 1:
   // window pixel (85, 135) has its middle half a pixel from each box's
   // corner, and edge 3 comes first in the click loop.
-  const TouchView view{PictureRectOf({1, 0, 0}), 640, 400, 26};
+  const TouchView view{ScaledPlacement{1, 0, 0}, 640, 400, 26};
   EXPECT_EQ(TargetAt(AimAt(view, 85, 135)), 3);
   // One pixel up and right is nearer to 7 alone.
   EXPECT_EQ(TargetAt(AimAt(view, 85, 134)), 7);
@@ -277,7 +281,7 @@ TEST(TouchAim, TiesGoToTheEarlierTargetOfTheClickLoop) {
 
 TEST(TouchAim, EndOnlyFromInsideItsBox) {
   for (const Case& c : Cases()) {
-    const PictureRect& p = c.view.picture;
+    const ScaledPlacement& p = c.view.picture;
     // Every window pixel within 3 mm of End's box: End exactly where the
     // surface pixel under it lies inside, nothing elsewhere (no other target
     // is within reach of it).
@@ -297,19 +301,27 @@ TEST(TouchAim, EndOnlyFromInsideItsBox) {
   }
 }
 
-TEST(TouchAim, MapsTouchesAsTheMouseAtWholeScales) {
-  for (const ScaledPlacement at : {ScaledPlacement{1, 0, 0}, ScaledPlacement{2, 7, -3},
-                                   ScaledPlacement{3, 220, 220}, ScaledPlacement{4, -9, 5}}) {
-    const PictureRect p = PictureRectOf(at);
-    for (int wy = at.origin_y - 5; wy < at.origin_y + 400 * at.scale + 5; wy += 3) {
-      for (int wx = at.origin_x - 5; wx < at.origin_x + 640 * at.scale + 5; wx += 7) {
+// At whole scales and between them (the devices' fitted pictures, as the
+// hosts place them), a touch stands over the surface pixel that a click
+// there hits.
+TEST(TouchAim, MapsTouchesAsTheMouseAtAnySize) {
+  std::vector<ScaledPlacement> placements = {ScaledPlacement{1, 0, 0}, ScaledPlacement{2, 7, -3},
+                                             ScaledPlacement{3, 220, 220},
+                                             ScaledPlacement{4, -9, 5}};
+  for (const Device& d : kDevices) placements.push_back(FitInWindow(d.w(), d.h()));
+  placements.push_back(FitInWindow(1291, 820));
+  for (const ScaledPlacement& at : placements) {
+    for (int wy = at.origin_y - 5; wy < at.origin_y + at.height + 5; wy += 3) {
+      for (int wx = at.origin_x - 5; wx < at.origin_x + at.width + 5; wx += 7) {
         const SurfacePoint mouse = SurfacePointAt(at, wx, wy);
-        const FocusPoint touch = SurfacePixelUnder(p, wx, wy);
+        const FocusPoint touch = SurfacePixelUnder(at, wx, wy);
+        const std::string where = std::to_string(at.width) + "x" + std::to_string(at.height) +
+                                  " at " + std::to_string(wx) + "," + std::to_string(wy);
         if (mouse.x < 0) {
-          EXPECT_TRUE(touch.x < 0 || touch.x >= 640 || touch.y < 0 || touch.y >= 400);
+          EXPECT_TRUE(touch.x < 0 || touch.x >= 640 || touch.y < 0 || touch.y >= 400) << where;
         } else {
-          ASSERT_EQ(touch.x, mouse.x) << "scale " << at.scale << " at " << wx << "," << wy;
-          ASSERT_EQ(touch.y, mouse.y) << "scale " << at.scale << " at " << wx << "," << wy;
+          ASSERT_EQ(touch.x, mouse.x) << where;
+          ASSERT_EQ(touch.y, mouse.y) << where;
         }
       }
     }
@@ -347,7 +359,7 @@ TEST(TouchInput, MovingChoosesAgainAndALiftOffEveryTargetDoesNothing) {
 }
 
 TEST(TouchInput, ATouchDoesNothingInAPause) {
-  const TouchView view{PictureRectOf({2, 0, 0}), 1280, 800, 52};
+  const TouchView view{ScaledPlacement{2, 0, 0}, 1280, 800, 52};
   const Spot ok = CentreOf(InsideOf(view.picture, PositionOf(kOk)));
   const int x = static_cast<int>(ok.x), y = static_cast<int>(ok.y);
   // Down and up in the pause: not even a loupe.
@@ -386,7 +398,7 @@ TEST(TouchInput, ATouchDoesNothingInAPause) {
 }
 
 TEST(TouchInput, ASecondFingerOrAHeldButtonIsIgnored) {
-  const TouchView view{PictureRectOf({1, 0, 0}), 640, 400, 26};
+  const TouchView view{ScaledPlacement{1, 0, 0}, 640, 400, 26};
   TouchInput t;
   EXPECT_FALSE(t.OnPress(9, 30, 190, view, {.pointer_held = true}));
   EXPECT_FALSE(t.held());
@@ -409,11 +421,11 @@ TEST(TouchInput, ASecondFingerOrAHeldButtonIsIgnored) {
 
 TEST(TouchInput, ANewPlaceOfThePictureChoosesAgain) {
   TouchInput t;
-  const TouchView before{PictureRectOf({1, 0, 0}), 1280, 800, 26};
+  const TouchView before{ScaledPlacement{1, 0, 0}, 1280, 800, 26};
   ASSERT_TRUE(t.OnPress(1, 30, 190, before, {}));
   EXPECT_EQ(TargetAt(t.chosen()), 1);
   // The window doubled: the finger now lies over nothing.
-  const TouchView after{PictureRectOf({2, 0, 0}), 1280, 800, 26};
+  const TouchView after{ScaledPlacement{2, 0, 0}, 1280, 800, 26};
   t.OnView(after);
   EXPECT_EQ(t.chosen(), kNoTarget);
   EXPECT_FALSE(t.OnLift(1, 30, 190, after, {}).has_value());
@@ -460,7 +472,7 @@ TEST(TouchInput, ALiftClicksThroughTheFedButtonIntoTheClickLoop) {
 // pixels, 194 x 142 window pixels with its 4-pixel border. Worked out by
 // hand from the rule.
 TEST(Loupe, GoesAboveTheFingerOrBesideItNearTheTop) {
-  const TouchView view{PictureRectOf({1, 363, 184}), 1366, 768, 26};
+  const TouchView view{ScaledPlacement{1, 363, 184}, 1366, 768, 26};
   struct Place {
     int fx, fy;
     PixelRect dest;
@@ -545,7 +557,7 @@ TEST(Loupe, StaysInsideTheWindowAndClearOfTheFingerNearEveryEdgeAndCorner) {
 }
 
 TEST(Loupe, ShrinksToASmallWindowAndIsNoneWhereNothingFits) {
-  const TouchView small{{0, 12, 200, 125}, 200, 150, 26};
+  const TouchView small{Picture(0, 12, 200, 125), 200, 150, 26};
   for (const int fx : {0, 100, 199}) {
     for (const int fy : {0, 75, 149}) {
       const Loupe l = PlaceLoupe(small, fx, fy);
@@ -559,13 +571,14 @@ TEST(Loupe, ShrinksToASmallWindowAndIsNoneWhereNothingFits) {
     }
   }
   // Room for the border and one surface pixel, and not for that.
-  EXPECT_EQ(PlaceLoupe({{0, 0, 11, 7}, 10, 10, 26}, 5, 5).dest.Width(), 10);
-  EXPECT_TRUE(PlaceLoupe({{0, 0, 11, 7}, 9, 10, 26}, 5, 5).dest.Empty());
+  EXPECT_EQ(PlaceLoupe({Picture(0, 0, 11, 7), 10, 10, 26}, 5, 5).dest.Width(), 10);
+  EXPECT_TRUE(PlaceLoupe({Picture(0, 0, 11, 7), 9, 10, 26}, 5, 5).dest.Empty());
   // Whatever the host says, no loupe leaves the window.
-  for (const TouchView v : {TouchView{{0, 0, 0, 0}, 0, 0, 0}, TouchView{{-5, -5, 1, 1}, 1, 1, -4},
-                            TouchView{{1 << 30, 1 << 30, 1 << 30, 1 << 30}, 1 << 30, 3, 1 << 30},
-                            TouchView{{-(1 << 30), 0, 7, 1 << 30}, 300, 1 << 30, 26},
-                            TouchView{PictureRectOf({1, 0, 0}), 640, 400, 26}}) {
+  for (const TouchView v :
+       {TouchView{Picture(0, 0, 0, 0), 0, 0, 0}, TouchView{Picture(-5, -5, 1, 1), 1, 1, -4},
+        TouchView{Picture(1 << 30, 1 << 30, 1 << 30, 1 << 30), 1 << 30, 3, 1 << 30},
+        TouchView{Picture(-(1 << 30), 0, 7, 1 << 30), 300, 1 << 30, 26},
+        TouchView{ScaledPlacement{1, 0, 0}, 640, 400, 26}}) {
     for (const int f :
          {std::numeric_limits<int>::min(), -1, 0, 5, std::numeric_limits<int>::max()}) {
       const Loupe l = PlaceLoupe(v, f, f);
@@ -632,7 +645,7 @@ std::vector<std::uint32_t> Rendered(const Loupe& l, int chosen, int bytes_per_pi
 // x 2 window pixels inside a border of four 1-pixel rings; the loupe goes
 // above, from (233, 182) to (426, 323).
 TEST(Loupe, PixelsAreTheSurfacesInBlocksInsideTheBorder) {
-  const TouchView view{{10, 20, 640, 400}, 700, 460, 26};
+  const TouchView view{Picture(10, 20, 640, 400), 700, 460, 26};
   const Loupe l = PlaceLoupe(view, 330, 350);
   ASSERT_EQ(l.dest.x1, 233);
   ASSERT_EQ(l.dest.y1, 182);
@@ -683,7 +696,7 @@ TEST(Loupe, PixelsAreTheSurfacesInBlocksInsideTheBorder) {
 // (310, 200), source from (44, 97). Surface pixel (sx, sy) shows at window
 // (121 + 2 (sx - 44), 63 + 2 (sy - 97)).
 TEST(Loupe, OutlinesTheChosenTargetAsTheKeyboardFocusDoes) {
-  const TouchView view{{0, 0, 640, 400}, 640, 400, 26};
+  const TouchView view{Picture(0, 0, 640, 400), 640, 400, 26};
   TouchInput t;
   ASSERT_TRUE(t.OnPress(1, 90, 130, view, {}));
   ASSERT_EQ(TargetAt(t.chosen()), 7);
@@ -716,7 +729,7 @@ TEST(Loupe, OutlinesTheChosenTargetAsTheKeyboardFocusDoes) {
 TEST(Loupe, ShowsBlackOffTheSurface) {
   // The finger at the window's top left, in the black band left of and
   // above the picture at (363, 184): the source lies wholly off it.
-  const TouchView view{PictureRectOf({1, 363, 184}), 1366, 768, 26};
+  const TouchView view{ScaledPlacement{1, 363, 184}, 1366, 768, 26};
   const Loupe off = PlaceLoupe(view, 0, 0);
   const std::vector<std::uint32_t> px = Rendered(off, kNoTarget);
   EXPECT_EQ(px[static_cast<std::size_t>(10 * off.dest.Width() + 10)], 0x10000u);
@@ -731,20 +744,20 @@ TEST(Loupe, ShowsBlackOffTheSurface) {
 
 TEST(Loupe, FindsTheSurfacePixelsUnderAWindowRectangle) {
   struct Under {
-    PictureRect picture;
+    ScaledPlacement picture;
     PixelRect window, surface;
   };
   const Under cases[] = {
-      {PictureRectOf({3, 220, 220}), {220, 220, 222, 222}, {0, 0, 0, 0}},
-      {PictureRectOf({3, 220, 220}), {221, 221, 223, 223}, {0, 0, 1, 1}},
-      {PictureRectOf({3, 220, 220}), {0, 0, 219, 219}, {}},
-      {PictureRectOf({3, 220, 220}), {0, 0, 2359, 1639}, {0, 0, 639, 399}},
+      {ScaledPlacement{3, 220, 220}, {220, 220, 222, 222}, {0, 0, 0, 0}},
+      {ScaledPlacement{3, 220, 220}, {221, 221, 223, 223}, {0, 0, 1, 1}},
+      {ScaledPlacement{3, 220, 220}, {0, 0, 219, 219}, {}},
+      {ScaledPlacement{3, 220, 220}, {0, 0, 2359, 1639}, {0, 0, 639, 399}},
       // 3.6875 window pixels a surface pixel: window 0 to 3 reaches into
       // column 1 (from 3.6875); window 4 to 7, ending at 8, into column 2
       // (from 7.375).
-      {{0, 82, 2360, 1475}, {0, 82, 3, 85}, {0, 0, 1, 1}},
-      {{0, 82, 2360, 1475}, {4, 86, 7, 89}, {1, 1, 2, 2}},
-      {{0, 82, 2360, 1475}, {2355, 1553, 2400, 1700}, {638, 398, 639, 399}},
+      {Picture(0, 82, 2360, 1475), {0, 82, 3, 85}, {0, 0, 1, 1}},
+      {Picture(0, 82, 2360, 1475), {4, 86, 7, 89}, {1, 1, 2, 2}},
+      {Picture(0, 82, 2360, 1475), {2355, 1553, 2400, 1700}, {638, 398, 639, 399}},
   };
   for (const Under& c : cases) {
     const PixelRect r = SurfaceRectUnder(c.picture, c.window);
@@ -818,9 +831,9 @@ class Compositor {
 
 TEST(Loupe, LeavesTheWindowAsTheMouseWouldHaveLeftIt) {
   // Small windows at in-between sizes, with a black band round the picture.
-  for (const TouchView view :
-       {TouchView{{37, 11, 900, 562}, 980, 600, 40}, TouchView{{0, 45, 700, 437}, 700, 530, 26},
-        TouchView{PictureRectOf({1, 20, 30}), 680, 460, 26}}) {
+  for (const TouchView view : {TouchView{Picture(37, 11, 900, 562), 980, 600, 40},
+                               TouchView{Picture(0, 45, 700, 437), 700, 530, 26},
+                               TouchView{ScaledPlacement{1, 20, 30}, 680, 460, 26}}) {
     Compositor host(view);
     const std::vector<std::uint32_t> before = host.window();
     TouchInput t;
