@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace cubenet {
 
@@ -19,7 +20,12 @@ void HostScreen::OnPointerMove(int window_x, int window_y) {
 
 void HostScreen::OnButton(bool down, int window_x, int window_y) {
   button_ = down ? 1 : 0;
-  if (down) keys_.OnPointerPress();
+  if (down) {
+    keys_.OnPointerPress();
+    // The mouse's press wins over a finger held at the same time, which then
+    // clicks nothing: one pointer at a time is the button.
+    touch_.Cancel();
+  }
   pointer_x_ = window_x;
   pointer_y_ = window_y;
   button_event_ = true;
@@ -27,7 +33,8 @@ void HostScreen::OnButton(bool down, int window_x, int window_y) {
 
 void HostScreen::OnKey(FocusKey key, bool repeat) {
   // A click that a key queued ends the pass, as a button event does.
-  if (keys_.OnKey(key, {.pausing = pausing_, .pointer_held = button_ != 0, .repeat = repeat})) {
+  const bool held = button_ != 0 || touch_.held();
+  if (keys_.OnKey(key, {.pausing = pausing_, .pointer_held = held, .repeat = repeat})) {
     button_event_ = true;
   }
 }
@@ -37,6 +44,36 @@ void HostScreen::OnWindowSize(int width, int height) {
   window_h_ = height;
   placement_ = whole_scales_ ? PlaceInWindow(width, height) : FitInWindow(width, height);
   whole_stale_ = true;
+  touch_.OnView(View());
+}
+
+void HostScreen::OnTouchPress(std::int64_t finger, int window_x, int window_y) {
+  // As a real press, it hides the focus.
+  if (touch_.OnPress(finger, window_x, window_y, View(),
+                     {.pausing = pausing_, .pointer_held = button_ != 0})) {
+    keys_.OnPointerPress();
+  }
+}
+
+void HostScreen::OnTouchMove(std::int64_t finger, int window_x, int window_y) {
+  touch_.OnMove(finger, window_x, window_y, View());
+}
+
+void HostScreen::OnTouchLift(std::int64_t finger, int window_x, int window_y) {
+  const std::optional<FocusPoint> click = touch_.OnLift(
+      finger, window_x, window_y, View(), {.pausing = pausing_, .pointer_held = button_ != 0});
+  // Its click ends the pass, as a key's does.
+  if (click) {
+    keys_.FeedClick(*click);
+    button_event_ = true;
+  }
+}
+
+void HostScreen::OnTouchCancel(std::int64_t finger) { touch_.OnCancel(finger); }
+
+void HostScreen::SetTouchReach(int window_pixels) {
+  reach_ = std::max(1, window_pixels);
+  touch_.OnView(View());
 }
 
 HostScreen::Took HostScreen::TakePending() {
@@ -79,6 +116,8 @@ void HostScreen::Pause() {
   // queued on the way to it; only a release whose press has been taken in
   // still comes, as a real one would, so the button is never left held.
   keys_.DropQueuedClicks();
+  // A finger held when the pause begins clicks nothing when it lifts.
+  touch_.Cancel();
   pausing_ = true;
   ServiceUntil(end, false);
   pausing_ = false;
@@ -106,7 +145,9 @@ bool HostScreen::ServiceUntil(std::int64_t deadline, bool until_button) {
 }
 
 bool HostScreen::PresentIfChanged(bool waiting) {
-  if (!whole_stale_ && !surface().IsDirty() && keys_.stale().Empty()) return false;
+  if (!whole_stale_ && !surface().IsDirty() && keys_.stale().Empty() && touch_.stale().Empty()) {
+    return false;
+  }
   if (!waiting) {
     if (presenting_ == Presenting::kOnlyWhenWaiting) return false;
     if (NowMs() - last_present_ms_ < kFrameMs) return false;
@@ -117,11 +158,47 @@ bool HostScreen::PresentIfChanged(bool waiting) {
 
 void HostScreen::PresentNow() {
   last_present_ms_ = NowMs();
-  const PixelRect changed = Union(surface().TakeDirty(), keys_.TakeStale());
+  // Where a loupe was or now is: the picture's pixels there, and black off
+  // the picture.
+  const PixelRect loupe_stale = touch_.TakeStale();
+  const PixelRect changed = Union(Union(surface().TakeDirty(), keys_.TakeStale()),
+                                  SurfaceRectUnder(placement_, loupe_stale));
   const bool whole = whole_stale_;
-  if (!whole && changed.Empty()) return;
+  if (!whole && changed.Empty() && loupe_stale.Empty()) return;
   whole_stale_ = false;
-  if (!PresentFrame({changed, whole, placement_, Overlay(placement_)})) whole_stale_ = true;
+  const std::span<const PixelRect> blank = BlankAround(loupe_stale);
+  if (!PresentFrame({changed, whole, placement_, Overlay(placement_), blank, touch_.loupe(),
+                     touch_.chosen()})) {
+    whole_stale_ = true;
+  }
+}
+
+std::span<const PixelRect> HostScreen::BlankAround(const PixelRect& window) {
+  // The parts of `window` above, below, left and right of the picture,
+  // inside the window.
+  const ScaledPlacement& at = placement_;
+  const PixelRect inside{std::max(window.x1, 0), std::max(window.y1, 0),
+                         std::min(window.x2, window_w_ - 1), std::min(window.y2, window_h_ - 1)};
+  if (window.Empty() || inside.Empty()) return {};
+  const int left = at.origin_x, top = at.origin_y;
+  const int right = at.origin_x + at.width - 1, bottom = at.origin_y + at.height - 1;
+  const int y1 = std::max(inside.y1, top), y2 = std::min(inside.y2, bottom);
+  const PixelRect parts[] = {
+      {inside.x1, inside.y1, inside.x2, std::min(inside.y2, top - 1)},
+      {inside.x1, std::max(inside.y1, bottom + 1), inside.x2, inside.y2},
+      {inside.x1, y1, std::min(inside.x2, left - 1), y2},
+      {std::max(inside.x1, right + 1), y1, inside.x2, y2},
+  };
+  std::size_t n = 0;
+  for (const PixelRect& r : parts) {
+    if (!r.Empty()) blank_[n++] = r;
+  }
+  return {blank_.data(), n};
+}
+
+void HostScreen::RenderLoupeOf(const Frame& frame, const PixelLut& lut, const LoupeInks& inks,
+                               const PixelTarget& target) {
+  RenderLoupe(frame.loupe, surface().Pixels(), frame.chosen, lut, inks, target);
 }
 
 std::span<const OutlineBox> HostScreen::Overlay(const ScaledPlacement& at) {

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "hosts/focus.h"
+#include "hosts/touch.h"
 #include "screen/scaling.h"
 #include "screen/screen.h"
 
@@ -34,6 +35,12 @@ namespace cubenet {
 //  - On a window that shows only while the program waits, a timed wait
 //    (a pause, a frame of the explorer's fold) that presented always waits,
 //    if only for no time, so that the frame is shown.
+//  - A finger (touch.h) chooses the target nearest it and clicks it when it
+//    lifts, through the presses and releases that keys feed; a pause takes
+//    a held finger back, and keys take a held finger for a held button.
+//    Its loupe goes over the presented picture, never into the surface,
+//    and where it was is presented again, so that after the lift the window
+//    is what the mouse would have left.
 class HostScreen : public Screen {
  public:
   int ButtonDown() final { return button_; }
@@ -69,12 +76,19 @@ class HostScreen : public Screen {
   // pixels, may be empty); with `whole`, the whole window anew, margins
   // included (after a new size, an exposure, at the start), and then all
   // of the surface. The surface lies at `at`; `overlay` is drawn over the
-  // picture, in window pixels, and never goes into the surface.
+  // picture, in window pixels, and never goes into the surface. `blank`:
+  // window pixels off the picture where a loupe was, to be made black again
+  // (the picture's pixels where it was are in `changed`). Last, over all of
+  // it, the loupe of a held finger (when its dest is not empty), through
+  // RenderLoupeOf.
   struct Frame {
     PixelRect changed;
     bool whole = false;
     ScaledPlacement at;
     std::span<const OutlineBox> overlay;
+    std::span<const PixelRect> blank;
+    Loupe loupe;
+    int chosen = kNoTarget;
   };
 
   // The platform. TakeOneEvent takes one pending event in, through the
@@ -108,6 +122,17 @@ class HostScreen : public Screen {
   void KeepWholeScales() { whole_scales_ = true; }
   // The window must be presented whole again (it was covered, say).
   void OnExposed() { whole_stale_ = true; }
+  // A finger of a touch screen, at a window pixel: down, moved, lifted, or
+  // taken back by the platform (which clicks nothing). `finger` tells the
+  // fingers apart; only the first one down counts.
+  void OnTouchPress(std::int64_t finger, int window_x, int window_y);
+  void OnTouchMove(std::int64_t finger, int window_x, int window_y);
+  void OnTouchLift(std::int64_t finger, int window_x, int window_y);
+  void OnTouchCancel(std::int64_t finger);
+  // How far from a target's hit area a finger still chooses it, in window
+  // pixels: about 7 mm on the window's screen (the default, 26, is 7 mm at
+  // 96 pixels an inch).
+  void SetTouchReach(int window_pixels);
   // The window was asked to close: the program ends at this pass.
   void OnCloseAsked() { close_asked_ = true; }
   // The window lost the keyboard: the focus hides, as at a click.
@@ -129,6 +154,14 @@ class HostScreen : public Screen {
   // What goes over the picture for the placement `at`: the focus's outline
   // when it is shown, else nothing.
   std::span<const OutlineBox> Overlay(const ScaledPlacement& at);
+  // Draws the frame's loupe into `target`, a block of window pixels whose top
+  // left is the window pixel at frame.loupe.dest's top left and that holds
+  // at least its width and height; `lut` takes a palette index to a window
+  // pixel value (the picture's own, PictureScaler::lut()), `inks` are the
+  // loupe's other colours as the window's pixel values (LoupeInksOf).
+  void RenderLoupeOf(const Frame& frame, const PixelLut& lut, const LoupeInks& inks,
+                     const PixelTarget& target);
+  bool touch_held() const { return touch_.held(); }
 
  private:
   enum class Took { kNothing, kEvents, kButton };
@@ -139,6 +172,11 @@ class HostScreen : public Screen {
   // sleeping in between; with `until_button`, returns at the first press or
   // release. True when it returned for a press or release.
   bool ServiceUntil(std::int64_t deadline, bool until_button);
+  // The parts of window rectangle `window` that lie inside the window and
+  // off the picture (at most four), kept until the next call.
+  std::span<const PixelRect> BlankAround(const PixelRect& window);
+  // The window as a finger's choice needs it.
+  TouchView View() const { return {placement_, window_w_, window_h_, reach_}; }
 
   const Presenting presenting_;
   ScaledPlacement placement_;
@@ -155,6 +193,11 @@ class HostScreen : public Screen {
   // The focus, the clicks its keys queue, and where the outline was.
   KeyboardInput keys_;
   std::array<OutlineBox, 4 * kOutlineRings> overlay_{};
+  // The finger, its reach, and the window pixels off the picture that its
+  // loupe left.
+  TouchInput touch_;
+  int reach_ = 26;
+  std::array<PixelRect, 4> blank_{};
 };
 
 }  // namespace cubenet

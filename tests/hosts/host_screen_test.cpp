@@ -4,13 +4,16 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cube/cube.h"
 #include "flow/explore.h"
 #include "program/program.h"
+#include "screen/palette.h"
 #include "support/play.h"
+#include "support/targets.h"
 
 namespace cubenet {
 namespace {
@@ -48,6 +51,32 @@ class FakeHost final : public HostScreen {
   static Event Size(int w, int h) {
     return [=](FakeHost& host) { host.OnWindowSize(w, h); };
   }
+  static Event TouchDown(int finger, int x, int y) {
+    return [=](FakeHost& h) { h.OnTouchPress(finger, x, y); };
+  }
+  static Event TouchMove(int finger, int x, int y) {
+    return [=](FakeHost& h) { h.OnTouchMove(finger, x, y); };
+  }
+  static Event TouchUp(int finger, int x, int y) {
+    return [=](FakeHost& h) { h.OnTouchLift(finger, x, y); };
+  }
+  static Event TouchCancel(int finger) {
+    return [=](FakeHost& h) { h.OnTouchCancel(finger); };
+  }
+
+  // Keeps the window's pixels as a host that presents each frame as told
+  // would have them: the picture and the margins, the focus's outline, the
+  // loupe over all of it.
+  void KeepWindow() { window_.emplace(); }
+  const std::vector<std::uint32_t>& window() const { return window_->pixels; }
+  // The window as it would be presented whole now, with no loupe: what the
+  // mouse leaves.
+  std::vector<std::uint32_t> Untouched() {
+    Window fresh;
+    Compose(fresh, {{}, true, placement(), Overlay(placement()), {}, {}, kNoTarget});
+    return fresh.pixels;
+  }
+  static std::uint32_t Pixel(Rgb c) { return PackPixel(kFormat, c); }
 
   void Pending(Event e) { pending_.push_back(std::move(e)); }
   void Arrives(std::int64_t at_ms, Event e) { future_.push_back({at_ms, std::move(e)}); }
@@ -65,8 +94,11 @@ class FakeHost final : public HostScreen {
 
   using HostScreen::focus_position;
   using HostScreen::focus_shown;
+  using HostScreen::placement;
   using HostScreen::Presenting;
   using HostScreen::PresentNow;
+  using HostScreen::SetTouchReach;
+  using HostScreen::touch_held;
 
  private:
   bool TakeOneEvent() override {
@@ -103,15 +135,58 @@ class FakeHost final : public HostScreen {
   bool PresentFrame(const Frame& frame) override {
     if (fail_presents_) return false;
     now_ += present_ms_;
+    if (window_) Compose(*window_, frame);
     frames_.push_back(frame);
     history_ += 'f';
     return true;
+  }
+
+  static constexpr PixelFormat kFormat{};
+  struct Window {
+    std::vector<std::uint32_t> pixels;
+    PictureScaler scaler{kPalette, kFormat};
+  };
+
+  void Compose(Window& w, const Frame& frame) {
+    const int ww = window_width(), wh = window_height();
+    const PixelTarget all{reinterpret_cast<std::uint8_t*>(w.pixels.data()), ww, wh, 4 * ww, 4};
+    const auto fill = [&](const PixelRect& r, std::uint32_t v) {
+      for (int y = std::max(r.y1, 0); y <= std::min(r.y2, wh - 1); ++y) {
+        for (int x = std::max(r.x1, 0); x <= std::min(r.x2, ww - 1); ++x) {
+          w.pixels[static_cast<std::size_t>(y) * ww + x] = v;
+        }
+      }
+    };
+    if (frame.whole) {
+      w.pixels.assign(static_cast<std::size_t>(ww) * wh, 0xDEADu);
+      fill({0, 0, ww - 1, wh - 1}, w.scaler.lut()[0]);
+      w.scaler.ScaleToWindow(surface().Pixels(), {0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1},
+                             frame.at,
+                             {reinterpret_cast<std::uint8_t*>(w.pixels.data()), ww, wh, 4 * ww, 4});
+    } else {
+      w.scaler.ScaleToWindow(surface().Pixels(), frame.changed, frame.at, all);
+      for (const PixelRect& r : frame.blank) fill(r, w.scaler.lut()[0]);
+    }
+    for (const OutlineBox& b : frame.overlay) {
+      fill({b.x, b.y, b.x + b.w - 1, b.y + b.h - 1}, Pixel(b.colour));
+    }
+    const PixelRect& d = frame.loupe.dest;
+    if (d.Empty()) return;
+    ASSERT_GE(d.x1, 0);
+    ASSERT_GE(d.y1, 0);
+    ASSERT_LT(d.x2, ww);
+    ASSERT_LT(d.y2, wh);
+    RenderLoupeOf(frame, w.scaler.lut(), LoupeInksOf([](Rgb c) { return Pixel(c); }),
+                  {reinterpret_cast<std::uint8_t*>(w.pixels.data() +
+                                                   static_cast<std::size_t>(d.y1) * ww + d.x1),
+                   d.Width(), d.Height(), 4 * ww, 4});
   }
 
   struct Timed {
     std::int64_t at;
     Event event;
   };
+  std::optional<Window> window_;
   std::deque<Event> pending_;
   std::deque<Timed> future_;
   std::int64_t now_ = 100000;
@@ -295,6 +370,15 @@ TEST(HostClose, EndsTheProgramAtAnyMoment) {
          EXPECT_EQ(h.ButtonDown(), 1);
          h.ServiceEvents();
        }},
+      {"while a finger is held",
+       [](FakeHost& h) {
+         h.Pending(FakeHost::TouchDown(1, 300, 200));
+         h.ServiceEvents();
+         EXPECT_TRUE(h.touch_held());
+         h.Arrives(h.now() + 1000, FakeHost::TouchMove(1, 310, 200));
+         h.Arrives(h.now() + 2000, FakeHost::Close());
+         for (;;) h.ServiceEventsWhileWaiting();
+       }},
       {"behind a move in a pass",
        [](FakeHost& h) {
          h.Pending(FakeHost::Move(1, 1));
@@ -419,6 +503,255 @@ TEST(HostPresent, TheFocusOutlineGoesOverThePictureAndItsOldPlaceIsPresentedAgai
   ASSERT_EQ(h.frames().size(), 3u);
   EXPECT_TRUE(h.frames()[2].overlay.empty());
   EXPECT_EQ(h.frames()[2].changed.x1, shown.x1);
+}
+
+// Touch. The window 1000 x 800: the picture 1000 x 625 from (0, 87), black
+// bands above and below; 1.5625 window pixels a surface pixel.
+constexpr int kTouchW = 1000, kTouchH = 800;
+
+// The window pixel under the middle of the hit area of the target at focus
+// position `position`, moved by (dx, dy).
+FocusPoint TouchAt(const FakeHost& h, int position, int dx = 0, int dy = 0) {
+  const FocusPoint a = ActivationPoint(position);
+  const WindowPixel w = WindowPixelUnder(h.placement(), a.x, a.y);
+  return {w.x + dx, w.y + dy};
+}
+
+// Passes until the pass that takes a press in; the surface pixel pressed.
+FocusPoint NextPress(FakeHost& h) {
+  for (int i = 0; i < 4 && h.ButtonDown() == 0; ++i) h.ServiceEvents();
+  EXPECT_EQ(h.ButtonDown(), 1);
+  return {h.PointerX(), h.PointerY()};
+}
+
+FakeHost& TouchWindow(FakeHost& h) {
+  h.KeepWindow();
+  h.Pending(FakeHost::Size(kTouchW, kTouchH));
+  h.ServiceEventsWhileWaiting();
+  EXPECT_EQ(h.placement().origin_y, 87);
+  return h;
+}
+
+TEST(HostTouch, ALiftClicksTheChosenTargetThroughTheFedButtonAndThePressHidesTheFocus) {
+  FakeHost h;
+  TouchWindow(h);
+  h.SetTouchReach(40);
+  h.Pending(FakeHost::Key(FocusKey::kNext));
+  h.ServiceEventsWhileWaiting();
+  ASSERT_TRUE(h.focus_shown());
+  // 25 window pixels right of edge 8's marker: off its hit area, within
+  // the reach.
+  const int eight = testing::PositionOf(8);
+  const FocusPoint at = TouchAt(h, eight, 25, 0);
+  h.Pending(FakeHost::TouchDown(1, at.x, at.y));
+  h.ServiceEventsWhileWaiting();
+  EXPECT_FALSE(h.focus_shown());
+  EXPECT_TRUE(h.touch_held());
+  EXPECT_EQ(h.ButtonDown(), 0);
+  ASSERT_FALSE(h.frames().back().loupe.dest.Empty());
+  EXPECT_EQ(h.frames().back().chosen, eight);
+  EXPECT_TRUE(h.frames().back().overlay.empty());
+  // The finger lifts: the pass ends there, the next ones press and release
+  // the marker's middle.
+  h.Pending(FakeHost::TouchUp(1, at.x, at.y));
+  h.Pending(FakeHost::Move(3, 3));
+  h.ServiceEvents();
+  EXPECT_EQ(h.pending(), 1u);
+  const FocusPoint pressed = NextPress(h);
+  EXPECT_EQ(pressed.x, EdgeOf(8).marker_x);
+  EXPECT_EQ(pressed.y, EdgeOf(8).marker_y);
+  h.ServiceEvents();
+  EXPECT_EQ(h.ButtonDown(), 0);
+  EXPECT_EQ(h.PointerX(), EdgeOf(8).marker_x);
+  h.ServiceEvents();
+  EXPECT_EQ(h.PointerX(), -1);  // the real move at (3, 3), over the band
+  // A smaller reach: the same touch chooses nothing and clicks nothing.
+  h.SetTouchReach(12);
+  h.Pending(FakeHost::TouchDown(2, at.x, at.y));
+  h.Pending(FakeHost::TouchUp(2, at.x, at.y));
+  h.Pending(FakeHost::Move(4, 4));
+  h.ServiceEvents();
+  EXPECT_EQ(h.pending(), 0u);
+  EXPECT_EQ(h.ButtonDown(), 0);
+}
+
+TEST(HostTouch, AfterTheLiftTheWindowIsWhatTheMouseWouldHaveLeft) {
+  FakeHost h;
+  TouchWindow(h);
+  const std::vector<std::uint32_t> before = h.window();
+  ASSERT_EQ(before, h.Untouched());
+  const FocusPoint ok = TouchAt(h, testing::PositionOf(testing::kOk));
+  h.Pending(FakeHost::TouchDown(1, ok.x, ok.y));
+  h.ServiceEventsWhileWaiting();
+  ASSERT_NE(h.window(), h.Untouched());
+  const PixelRect d = h.frames().back().loupe.dest;
+  ASSERT_FALSE(d.Empty());
+  EXPECT_EQ(h.window()[static_cast<std::size_t>(d.y1) * kTouchW + d.x1],
+            FakeHost::Pixel(kLoupeDark));
+  // Over the band above (the loupe beside the finger), the band below (the
+  // loupe above it, half on the picture), the window's corners and sides,
+  // while the picture under the loupe changes.
+  const FocusPoint path[] = {{500, 3},  {500, 796}, {0, 0},    {999, 0},  {999, 799},   {0, 799},
+                             {40, 400}, {960, 100}, {300, 90}, {301, 90}, {ok.x, ok.y}, {700, 770}};
+  int colour = 2;
+  for (const FocusPoint& f : path) {
+    h.FillBox(f.x * 640 / kTouchW, 300, f.x * 640 / kTouchW + 30, 399, colour++ % 15 + 1);
+    h.Pending(FakeHost::TouchMove(1, f.x, f.y));
+    h.ServiceEventsWhileWaiting();
+    EXPECT_TRUE(h.touch_held());
+    EXPECT_NE(h.window(), h.Untouched()) << f.x << "," << f.y;
+  }
+  // Lifted far from every target: nothing clicks, and the window is as if
+  // no finger had been there.
+  h.Pending(FakeHost::TouchUp(1, 700, 770));
+  h.Pending(FakeHost::Move(5, 5));
+  h.ServiceEventsWhileWaiting();
+  EXPECT_FALSE(h.touch_held());
+  EXPECT_EQ(h.ButtonDown(), 0);
+  EXPECT_EQ(h.pending(), 0u);
+  EXPECT_TRUE(h.frames().back().loupe.dest.Empty());
+  EXPECT_EQ(h.window(), h.Untouched());
+}
+
+TEST(HostTouch, APauseTakesBackAHeldFingerAndTouchesInItDoNothing) {
+  FakeHost h;
+  TouchWindow(h);
+  const FocusPoint one = TouchAt(h, testing::PositionOf(1));
+  const FocusPoint ok = TouchAt(h, testing::PositionOf(testing::kOk));
+  h.Pending(FakeHost::TouchDown(1, one.x, one.y));
+  h.ServiceEventsWhileWaiting();
+  ASSERT_TRUE(h.touch_held());
+  // The message drawn, then the pause: the held finger moves and lifts in
+  // it, a second finger taps OK in it, a third goes down in it and lifts
+  // after it.
+  h.FillBox(0, 250, 100, 280, 5);
+  const std::size_t before = h.frames().size();
+  const std::int64_t start = h.now();
+  h.Arrives(start + 100, FakeHost::TouchMove(1, one.x + 2, one.y));
+  h.Arrives(start + 200, FakeHost::TouchUp(1, one.x + 2, one.y));
+  h.Arrives(start + 300, FakeHost::TouchDown(2, ok.x, ok.y));
+  h.Arrives(start + 400, FakeHost::TouchUp(2, ok.x, ok.y));
+  h.Arrives(start + 500, FakeHost::TouchDown(3, ok.x, ok.y));
+  h.Pause();
+  EXPECT_EQ(h.now(), start + kPauseMilliseconds);
+  EXPECT_FALSE(h.touch_held());
+  ASSERT_GT(h.frames().size(), before);
+  for (std::size_t i = before; i < h.frames().size(); ++i) {
+    EXPECT_TRUE(h.frames()[i].loupe.dest.Empty()) << i;
+  }
+  EXPECT_EQ(h.window(), h.Untouched());
+  h.Pending(FakeHost::TouchUp(3, ok.x, ok.y));
+  h.Pending(FakeHost::Move(7, 8));
+  h.ServiceEvents();
+  h.ServiceEvents();
+  EXPECT_EQ(h.ButtonDown(), 0);
+  EXPECT_EQ(h.pending(), 0u);
+  // After the pause a tap works again.
+  h.Pending(FakeHost::TouchDown(4, ok.x, ok.y));
+  h.Pending(FakeHost::TouchUp(4, ok.x, ok.y));
+  const FocusPoint pressed = NextPress(h);
+  EXPECT_EQ(pressed.x, testing::kOkButton.x);
+  EXPECT_EQ(pressed.y, testing::kOkButton.y);
+}
+
+TEST(HostTouch, ALiftJustBeforeOrAsAPauseBeginsClicksNothing) {
+  for (const bool taken_before : {true, false}) {
+    SCOPED_TRACE(taken_before);
+    FakeHost h;
+    TouchWindow(h);
+    const FocusPoint ok = TouchAt(h, testing::PositionOf(testing::kOk));
+    h.Pending(FakeHost::TouchDown(1, ok.x, ok.y));
+    h.ServiceEventsWhileWaiting();
+    // The screen finishes: the last drawing's pass takes the lift in, or
+    // the lift is still pending when the pause begins.
+    h.FillBox(0, 250, 100, 280, 5);
+    h.Pending(FakeHost::TouchUp(1, ok.x, ok.y));
+    if (taken_before) h.ServiceEvents();
+    h.Pause();
+    EXPECT_EQ(h.ButtonDown(), 0);
+    h.Pending(FakeHost::Move(7, 8));
+    h.ServiceEvents();
+    EXPECT_EQ(h.ButtonDown(), 0);
+    EXPECT_EQ(h.PointerX(), -1);  // (7, 8) lies over the band: no fed press came first
+    EXPECT_EQ(h.window(), h.Untouched());
+  }
+}
+
+TEST(HostTouch, ALiftAsTheScreenIsDrawnIsTakenByTheClickLoopAfterIt) {
+  // The cube drawn while a finger is held on edge 3's marker (each stroke a
+  // pass that presents at most once a frame); it lifts before the drawing
+  // ends, and the click loop that follows cuts edge 3 alone.
+  FakeHost h;
+  TouchWindow(h);
+  const FocusPoint three = TouchAt(h, testing::PositionOf(3), 0, 2);
+  h.Pending(FakeHost::TouchDown(1, three.x, three.y));
+  h.ServiceEvents();
+  Program p(h);
+  SetColours(p);
+  p.X = 80;
+  p.Y = 80;
+  h.Pending(FakeHost::TouchUp(1, three.x, three.y));
+  DrawCube(p);
+  h.ServiceEvents();
+  DrawEdgeMarkers(p);
+  EXPECT_THROW(HandleClicks(p), Idle);
+  for (int n = 1; n <= 12; ++n) EXPECT_EQ(p.B(n), n == 3 ? 1 : 0) << n;
+  EXPECT_EQ(h.window(), h.Untouched());
+}
+
+TEST(HostTouch, KeysTakeAHeldFingerForAHeldButton) {
+  FakeHost h;
+  TouchWindow(h);
+  const FocusPoint one = TouchAt(h, testing::PositionOf(1));
+  h.Pending(FakeHost::Key(FocusKey::kNext));  // shows the focus on edge 8
+  h.Pending(FakeHost::TouchDown(1, one.x, one.y));
+  h.Pending(FakeHost::Key(FocusKey::kActivate));
+  h.Pending(FakeHost::TouchUp(1, one.x, one.y));
+  const FocusPoint pressed = NextPress(h);
+  EXPECT_EQ(pressed.x, EdgeOf(1).marker_x);
+  h.ServiceEvents();
+  EXPECT_EQ(h.ButtonDown(), 0);
+  // No click of edge 8 follows.
+  h.Pending(FakeHost::Move(7, 8));
+  h.ServiceEvents();
+  EXPECT_EQ(h.ButtonDown(), 0);
+  EXPECT_EQ(h.pending(), 0u);
+}
+
+TEST(HostTouch, AMousePressWhileAFingerIsHeldTakesTheFingerBack) {
+  FakeHost h;
+  TouchWindow(h);
+  const FocusPoint one = TouchAt(h, testing::PositionOf(1));
+  h.Pending(FakeHost::TouchDown(1, one.x, one.y));
+  h.ServiceEventsWhileWaiting();
+  h.Pending(FakeHost::Button(true, 5, 5));
+  h.Pending(FakeHost::TouchUp(1, one.x, one.y));
+  h.Pending(FakeHost::Button(false, 5, 5));
+  h.ServiceEventsWhileWaiting();
+  EXPECT_EQ(h.ButtonDown(), 1);
+  EXPECT_EQ(h.PointerX(), -1);
+  h.ServiceEventsWhileWaiting();
+  EXPECT_EQ(h.ButtonDown(), 0);
+  EXPECT_EQ(h.PointerX(), -1);  // the real release, and no fed click
+  EXPECT_EQ(h.pending(), 0u);
+  EXPECT_EQ(h.window(), h.Untouched());
+}
+
+TEST(HostTouch, ANewWindowSizeWhileAFingerIsHeldPlacesItsLoupeAnew) {
+  FakeHost h;
+  TouchWindow(h);
+  h.Pending(FakeHost::TouchDown(1, 900, 700));
+  h.ServiceEventsWhileWaiting();
+  h.Pending(FakeHost::Size(640, 400));
+  h.ServiceEventsWhileWaiting();
+  const PixelRect d = h.frames().back().loupe.dest;
+  ASSERT_FALSE(d.Empty());
+  EXPECT_LT(d.x2, 640);
+  EXPECT_LT(d.y2, 400);
+  h.Pending(FakeHost::TouchCancel(1));
+  h.ServiceEventsWhileWaiting();
+  EXPECT_FALSE(h.touch_held());
+  EXPECT_EQ(h.window(), h.Untouched());
 }
 
 TEST(HostWaitForInput, ReturnsAtTheFirstButtonEventOrWhenTheTimeRunsOut) {
