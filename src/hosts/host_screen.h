@@ -196,7 +196,7 @@ class HostScreen : public Screen {
   // The finger, its reach, and the window pixels off the picture that its
   // loupe left.
   TouchInput touch_;
-  int reach_ = 26;
+  int reach_ = kDefaultTouchReach;
   std::array<PixelRect, 4> blank_{};
 };
 

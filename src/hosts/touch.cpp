@@ -85,6 +85,11 @@ void Store(const PixelTarget& target, int x, int y, const std::uint32_t* values,
 
 }  // namespace
 
+int TouchReachOf(double dpi) {
+  if (!(dpi >= 1 && dpi <= 10000)) return kDefaultTouchReach;
+  return std::max(1, static_cast<int>(dpi * 7 / 25.4));
+}
+
 FocusPoint SurfacePixelUnder(const ScaledPlacement& picture, int wx, int wy) {
   const ScaledPlacement p = Sane(picture);
   wx = std::clamp(wx, -2 * kMaxWindow, 2 * kMaxWindow);

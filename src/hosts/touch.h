@@ -79,14 +79,22 @@ FocusPoint SurfacePixelUnder(const ScaledPlacement& picture, int wx, int wy);
 // clipped to the surface (empty when none): what to present again there.
 PixelRect SurfaceRectUnder(const ScaledPlacement& picture, const PixelRect& window);
 
+// 7 mm at 96 pixels an inch, the CSS inch.
+inline constexpr int kDefaultTouchReach = 26;
+
 // What a host tells about its window with each touch event.
 struct TouchView {
   ScaledPlacement picture;
   int window_w = kSurfaceWidth, window_h = kSurfaceHeight;
   // How far from a target's hit area a touch still chooses it, in window
   // pixels (about 7 mm: 26 CSS pixels on the page).
-  int reach = 26;
+  int reach = kDefaultTouchReach;
 };
+
+// 7 mm in window pixels on a screen of `dpi` window pixels an inch, rounded
+// down (26 at 96, as 26 CSS pixels are 7 mm at the CSS inch); at least 1,
+// and 26 where the screen tells no usable figure.
+int TouchReachOf(double dpi);
 
 // No target: a touch too far from every one.
 inline constexpr int kNoTarget = -1;

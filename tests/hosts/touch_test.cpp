@@ -269,6 +269,18 @@ TEST(TouchAim, ReachesExactlyTheHostsReachFromAHitArea) {
   EXPECT_EQ(AimAt(none, 286, 172), eight);
 }
 
+TEST(TouchAim, TheReachIsSevenMillimetresOfTheScreen) {
+  // 7 / 25.4 inch: 26.5 pixels at 96 an inch, 39.7 at 144, 52.9 at 192.
+  EXPECT_EQ(TouchReachOf(96), 26);
+  EXPECT_EQ(TouchReachOf(120), 33);
+  EXPECT_EQ(TouchReachOf(144), 39);
+  EXPECT_EQ(TouchReachOf(192), 52);
+  EXPECT_EQ(TouchReachOf(2), 1);
+  for (const double nonsense : {0.0, -96.0, 1e9, std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_EQ(TouchReachOf(nonsense), 26);
+  }
+}
+
 TEST(TouchAim, TiesGoToTheEarlierTargetOfTheClickLoop) {
   // Markers 3 (inside 76-84 x 136-144) and 7 (86-94 x 126-134) at scale 1:
   // window pixel (85, 135) has its middle half a pixel from each box's

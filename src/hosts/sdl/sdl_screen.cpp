@@ -189,11 +189,22 @@ void SdlScreen::OpenWindow() {
   SetIcon(window_, surface());
   surface().Clear(0);
   OnWindowSize(first.inside_w, first.inside_h);
+  TakeTouchReach();
   // The framebuffer is made before the window shows: where there is none,
   // the program ends before anything appears rather than run unseen.
   if (SDL_GetWindowSurface(window_) == nullptr) throw SdlFailure("cannot draw in the window");
   if (MapWindow(window_)) SDL_ShowWindow(window_);
   PresentNow();
+}
+
+void SdlScreen::TakeTouchReach() {
+  // 7 mm at the display's pixels an inch; 96 where SDL cannot tell them.
+  float dpi = 0;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) != 0 || !(dpi > 0)) {
+    dpi = 96;
+  }
+  SetTouchReach(TouchReachOf(dpi));
 }
 
 SdlScreen::~SdlScreen() {
@@ -235,15 +246,35 @@ void SdlScreen::TakeEvent(const SDL_Event& e) {
     case SDL_QUIT:
       OnCloseAsked();
       return;
+    // The mouse events that SDL makes of a finger are left out: the finger
+    // comes as itself, below.
     case SDL_MOUSEMOTION:
-      OnPointerMove(e.motion.x, e.motion.y);
+      if (e.motion.which != SDL_TOUCH_MOUSEID) OnPointerMove(e.motion.x, e.motion.y);
       return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT) {
+      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
         OnButton(e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
       }
       return;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // The finger's place from 0 to 1 across and down the window.
+      const auto pixel = [](float at, int size) {
+        return std::clamp(static_cast<int>(at * static_cast<float>(size)), 0, size - 1);
+      };
+      const int x = pixel(e.tfinger.x, window_width()), y = pixel(e.tfinger.y, window_height());
+      const std::int64_t finger = e.tfinger.fingerId;
+      if (e.type == SDL_FINGERDOWN) {
+        OnTouchPress(finger, x, y);
+      } else if (e.type == SDL_FINGERMOTION) {
+        OnTouchMove(finger, x, y);
+      } else {
+        OnTouchLift(finger, x, y);
+      }
+      return;
+    }
     case SDL_KEYDOWN:
       TakeKey(e.key);
       return;
@@ -257,6 +288,8 @@ void SdlScreen::TakeEvent(const SDL_Event& e) {
         OnWindowSize(e.window.data1, e.window.data2);
       } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
         OnExposed();
+      } else if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+        TakeTouchReach();
       }
       return;
 #if CUBENET_TIMESTAMPS
@@ -281,34 +314,61 @@ bool SdlScreen::PresentFrame(const Frame& frame) {
   if (!scaler_ || ws->format->format != scaler_format_) {
     const SDL_PixelFormat& f = *ws->format;
     scaler_format_ = f.format;
-    scaler_.emplace(kPalette,
-                    PixelFormat{f.Rshift, f.Gshift, f.Bshift, f.Rloss, f.Gloss, f.Bloss, f.Amask});
+    const PixelFormat format{f.Rshift, f.Gshift, f.Bshift, f.Rloss, f.Gloss, f.Bloss, f.Amask};
+    scaler_.emplace(kPalette, format);
+    inks_ = LoupeInksOf([&](Rgb c) { return PackPixel(format, c); });
   }
   const bool whole = frame.whole;
   const PixelRect r =
       whole ? PixelRect{0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1} : frame.changed;
+  SDL_Rect rects[8];
+  int n = 0;
+  const auto updated = [&](const PixelRect& u) {
+    if (!u.Empty() && n < 8) rects[n++] = {u.x1, u.y1, u.Width(), u.Height()};
+  };
+  if (whole) {
+    SDL_FillRect(ws, nullptr, scaler_->lut()[0]);
+  } else {
+    // Where a loupe was, off the picture.
+    for (const PixelRect& b : frame.blank) {
+      SDL_Rect rect{b.x1, b.y1, b.Width(), b.Height()};
+      SDL_FillRect(ws, &rect, scaler_->lut()[0]);
+      updated(b);
+    }
+  }
   if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return false;
-  if (whole) SDL_FillRect(ws, nullptr, scaler_->lut()[0]);
   const PixelTarget target{static_cast<std::uint8_t*>(ws->pixels), ws->w, ws->h, ws->pitch,
                            ws->format->BytesPerPixel};
-  const PixelRect w = scaler_->ScaleToWindow(surface().Pixels(), r, frame.at, target);
+  updated(scaler_->ScaleToWindow(surface().Pixels(), r, frame.at, target));
   if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
-  const PixelRect o = DrawOverlay(ws, frame.overlay);
+  updated(DrawOverlay(ws, frame.overlay));
+  updated(DrawLoupe(ws, frame));
   if (whole) {
     SDL_UpdateWindowSurface(window_);
-  } else {
-    SDL_Rect rects[2];
-    int n = 0;
-    for (const PixelRect& u : {w, o}) {
-      if (!u.Empty()) rects[n++] = {u.x1, u.y1, u.Width(), u.Height()};
-    }
-    if (n > 0) SDL_UpdateWindowSurfaceRects(window_, rects, n);
+  } else if (n > 0) {
+    SDL_UpdateWindowSurfaceRects(window_, rects, n);
   }
 #if CUBENET_TIMESTAMPS
   last_present_ns_ = MonotonicNs();
   if (frame_stamped_) Stamp("present", last_present_ns_);
 #endif
   return true;
+}
+
+PixelRect SdlScreen::DrawLoupe(SDL_Surface* ws, const Frame& frame) {
+  // Over everything, where it lies wholly inside the window's pixels (a
+  // window that has just changed its size places it anew with the size).
+  const PixelRect& d = frame.loupe.dest;
+  if (d.Empty() || d.x1 < 0 || d.y1 < 0 || d.x2 >= ws->w || d.y2 >= ws->h) return {};
+  if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return {};
+  const int bpp = ws->format->BytesPerPixel;
+  RenderLoupeOf(
+      frame, scaler_->lut(), inks_,
+      {static_cast<std::uint8_t*>(ws->pixels) + static_cast<std::ptrdiff_t>(d.y1) * ws->pitch +
+           static_cast<std::ptrdiff_t>(d.x1) * bpp,
+       d.Width(), d.Height(), ws->pitch, bpp});
+  if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+  return d;
 }
 
 }  // namespace cubenet

@@ -44,6 +44,11 @@ class SdlScreen final : public HostScreen {
   // Draws the overlay over the presented window surface; returns the window
   // rectangle it covers (empty when there is none).
   static PixelRect DrawOverlay(SDL_Surface* ws, std::span<const OutlineBox> overlay);
+  // Draws the frame's loupe over the presented window surface; returns the
+  // window rectangle it covers (empty when there is none).
+  PixelRect DrawLoupe(SDL_Surface* ws, const Frame& frame);
+  // The touch's reach, 7 mm on the window's display.
+  void TakeTouchReach();
   void ToggleFullScreen();
   // Full screen where no window manager runs: the window itself moved and
   // sized to cover the screen, and back.
@@ -56,6 +61,7 @@ class SdlScreen final : public HostScreen {
   // The picture in the window framebuffer's pixel format.
   std::uint32_t scaler_format_ = 0;
   std::optional<PictureScaler> scaler_;
+  LoupeInks inks_{};
   // Where the window was before ToggleOwnFullScreen covered the screen.
   struct WindowPlace {
     int x, y, w, h;
