@@ -196,11 +196,6 @@ std::span<const PixelRect> HostScreen::BlankAround(const PixelRect& window) {
   return {blank_.data(), n};
 }
 
-void HostScreen::RenderLoupeOf(const Frame& frame, const PixelLut& lut, const LoupeInks& inks,
-                               const PixelTarget& target) {
-  RenderLoupe(frame.loupe, surface().Pixels(), frame.chosen, lut, inks, target);
-}
-
 std::span<const OutlineBox> HostScreen::Overlay(const ScaledPlacement& at) {
   if (!keys_.shown()) return {};
   overlay_ = OutlineBoxes(keys_.position(), at);

@@ -160,8 +160,15 @@ class HostScreen : public Screen {
   // pixel value (the picture's own, PictureScaler::lut()), `inks` are the
   // loupe's other colours as the window's pixel values (LoupeInksOf).
   void RenderLoupeOf(const Frame& frame, const PixelLut& lut, const LoupeInks& inks,
-                     const PixelTarget& target);
+                     const PixelTarget& target) {
+    RenderLoupe(frame.loupe, surface().Pixels(), frame.chosen, lut, inks, target);
+  }
   bool touch_held() const { return touch_.held(); }
+  // The frame that shows the window whole as it is now, loupe and all, for
+  // a host that repaints its window of itself (an exposure).
+  Frame WholeFrame() {
+    return {{}, true, placement_, Overlay(placement_), {}, touch_.loupe(), touch_.chosen()};
+  }
 
  private:
   enum class Took { kNothing, kEvents, kButton };

@@ -167,6 +167,37 @@ bool FocusKeyOf(unsigned virtual_key, FocusKey& out) {
   }
 }
 
+// Touch. Windows 8 and later report a finger as WM_POINTER messages, whose
+// kind GetPointerType tells (looked up at run time: Windows 7 has neither);
+// a pointer message left to DefWindowProc becomes mouse messages. Windows 7,
+// and Windows 8 and later for a finger that no window took as a pointer,
+// mark the mouse messages that a finger or a pen makes in their extra
+// information: the signature in the high 24 bits, bit 7 set for a finger.
+constexpr UINT kPointerUpdate = 0x0245, kPointerDown = 0x0246, kPointerUp = 0x0247;
+constexpr UINT kPointerCaptureChanged = 0x024C;
+constexpr std::uint32_t kPointerTypeTouch = 2;  // PT_TOUCH
+constexpr LPARAM kPenOrTouchMask = static_cast<LPARAM>(0xFFFFFF00u);
+constexpr LPARAM kPenOrTouchSignature = static_cast<LPARAM>(0xFF515700u);
+constexpr LPARAM kTouchBit = 0x80;
+// The finger of the mouse messages that a finger makes.
+constexpr std::int64_t kMessagesFinger = -1;
+
+// The pointer of a WM_POINTER message's WPARAM, when it is a finger.
+bool IsTouchPointer(WPARAM w) {
+  using GetPointerTypeFn = BOOL(WINAPI*)(std::uint32_t, std::uint32_t*);
+  static const auto get = SystemFunction<GetPointerTypeFn>(L"user32.dll", "GetPointerType");
+  std::uint32_t type = 0;
+  return get != nullptr && get(static_cast<std::uint32_t>(w & 0xFFFF), &type) != 0 &&
+         type == kPointerTypeTouch;
+}
+
+// A mouse message that a finger made (not a pen: a pen keeps the mouse's
+// exact hit areas).
+bool FromAFinger() {
+  const LPARAM extra = GetMessageExtraInfo();
+  return (extra & kPenOrTouchMask) == kPenOrTouchSignature && (extra & kTouchBit) != 0;
+}
+
 int LowWord(LPARAM v) { return static_cast<short>(static_cast<std::uint16_t>(v & 0xFFFF)); }
 int HighWord(LPARAM v) {
   return static_cast<short>(static_cast<std::uint16_t>((v >> 16) & 0xFFFF));
@@ -329,24 +360,58 @@ struct Win32WindowProcedure {
         if (w != 0) self->OnCloseAsked();
         return 0;
       case WM_MOUSEMOVE:
-        self->OnPointerMove(LowWord(l), HighWord(l));
+        if (FromAFinger()) {
+          self->OnTouchMove(kMessagesFinger, LowWord(l), HighWord(l));
+        } else {
+          self->OnPointerMove(LowWord(l), HighWord(l));
+        }
         return 0;
       case WM_LBUTTONDOWN:
         SetCapture(window);
-        self->OnButton(true, LowWord(l), HighWord(l));
+        if (FromAFinger()) {
+          self->OnTouchPress(kMessagesFinger, LowWord(l), HighWord(l));
+        } else {
+          self->OnButton(true, LowWord(l), HighWord(l));
+        }
         return 0;
       case WM_LBUTTONUP:
-        self->OnButton(false, LowWord(l), HighWord(l));
+        if (FromAFinger()) {
+          self->OnTouchLift(kMessagesFinger, LowWord(l), HighWord(l));
+        } else {
+          self->OnButton(false, LowWord(l), HighWord(l));
+        }
         if (GetCapture() == window) ReleaseCapture();
         return 0;
       case WM_CAPTURECHANGED:
         // The button was let go where this window could not see it (another
         // window took the pointer): a release off the picture, which hits
-        // nothing.
-        if (self->ButtonDown() != 0 && reinterpret_cast<HWND>(l) != window) {
-          self->OnButton(false, -1, -1);
+        // nothing; a finger so taken clicks nothing.
+        if (reinterpret_cast<HWND>(l) != window) {
+          if (self->ButtonDown() != 0) self->OnButton(false, -1, -1);
+          self->OnTouchCancel(kMessagesFinger);
         }
         return 0;
+      case kPointerDown:
+      case kPointerUpdate:
+      case kPointerUp: {
+        if (!IsTouchPointer(w)) return DefWindowProcW(window, message, w, l);
+        // Taken here, the finger makes no mouse messages. Its place is in
+        // screen coordinates.
+        POINT at{LowWord(l), HighWord(l)};
+        ScreenToClient(window, &at);
+        const std::int64_t finger = static_cast<std::int64_t>(w & 0xFFFF);
+        if (message == kPointerDown) {
+          self->OnTouchPress(finger, at.x, at.y);
+        } else if (message == kPointerUpdate) {
+          self->OnTouchMove(finger, at.x, at.y);
+        } else {
+          self->OnTouchLift(finger, at.x, at.y);
+        }
+        return 0;
+      }
+      case kPointerCaptureChanged:
+        self->OnTouchCancel(static_cast<std::int64_t>(w & 0xFFFF));
+        return DefWindowProcW(window, message, w, l);
       case WM_KEYDOWN:
         // Bit 30: the key was down already (auto-repeat).
         self->Key(static_cast<unsigned>(w), (l & (1L << 30)) != 0);
@@ -371,6 +436,7 @@ struct Win32WindowProcedure {
         return 0;
       }
       case WM_DPICHANGED: {
+        self->SetTouchReach(TouchReachOf(HIWORD(w)));
         if (self->full_screen_) return 0;  // the monitor's pixels stay the same
         const auto* r = reinterpret_cast<const RECT*>(l);
         SetWindowPos(window, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
@@ -395,7 +461,9 @@ struct Win32WindowProcedure {
   }
 };
 
-Win32Screen::Win32Screen(bool whole_scales) : scaler_(kPalette, kDibPixels) {
+Win32Screen::Win32Screen(bool whole_scales)
+    : scaler_(kPalette, kDibPixels),
+      inks_(LoupeInksOf([](Rgb c) { return PackPixel(kDibPixels, c); })) {
   if (whole_scales) KeepWholeScales();
   instance_ = GetModuleHandleW(nullptr);
   const auto instance = static_cast<HINSTANCE>(instance_);
@@ -454,6 +522,7 @@ Win32Screen::Win32Screen(bool whole_scales) : scaler_(kPalette, kDibPixels) {
   RECT client{};
   GetClientRect(window, &client);
   OnWindowSize(client.right, client.bottom);
+  SetTouchReach(TouchReachOf(WindowDpi(window)));
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);
   PresentNow();
@@ -506,7 +575,13 @@ bool Win32Screen::PresentFrame(const Frame& frame) {
     PaintWhole(dc);
   } else {
     PaintRows(dc, frame.changed, frame.at);
+    const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    for (const PixelRect& b : frame.blank) {
+      const RECT r{b.x1, b.y1, b.x2 + 1, b.y2 + 1};
+      FillRect(dc, &r, black);
+    }
     PaintOverlay(dc, frame.overlay);
+    PaintLoupe(dc, frame);
   }
   ReleaseDC(window, dc);
 #if CUBENET_TIMESTAMPS
@@ -533,7 +608,24 @@ void Win32Screen::PaintWhole(void* dc) {
     if (m.right > m.left && m.bottom > m.top) FillRect(hdc, &m, black);
   }
   PaintRows(dc, {0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1}, at);
-  PaintOverlay(dc, Overlay(at));
+  const Frame now = WholeFrame();
+  PaintOverlay(dc, now.overlay);
+  PaintLoupe(dc, now);
+}
+
+void Win32Screen::PaintLoupe(void* dc, const Frame& frame) {
+  const PixelRect& d = frame.loupe.dest;
+  if (d.Empty()) return;
+  const int w = d.Width(), h = d.Height();
+  band_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  RenderLoupeOf(frame, scaler_.lut(), inks_,
+                {reinterpret_cast<std::uint8_t*>(band_.data()), w, h, 4 * w, 4});
+  BITMAPINFOHEADER& header = parts_->header;
+  header.biWidth = w;
+  header.biHeight = -h;
+  SetDIBitsToDevice(static_cast<HDC>(dc), d.x1, d.y1, static_cast<DWORD>(w), static_cast<DWORD>(h),
+                    0, 0, 0, static_cast<UINT>(h), band_.data(),
+                    reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS);
 }
 
 void Win32Screen::PaintRows(void* dc, const PixelRect& r, const ScaledPlacement& at) {

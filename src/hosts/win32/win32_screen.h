@@ -59,12 +59,15 @@ class Win32Screen final : public HostScreen {
   // time.
   void PaintRows(void* dc, const PixelRect& r, const ScaledPlacement& at);
   static void PaintOverlay(void* dc, std::span<const OutlineBox> overlay);
+  // The frame's loupe over the window, when it has one.
+  void PaintLoupe(void* dc, const Frame& frame);
 
   void* instance_ = nullptr;
   void* window_ = nullptr;
   // The DIB's header, the icons, where the window was before full screen.
   std::unique_ptr<Win32WindowParts> parts_;
   PictureScaler scaler_;
+  LoupeInks inks_;
   // A band of window rows on their way to the window.
   std::vector<std::uint32_t> band_;
   bool full_screen_ = false;
