@@ -235,6 +235,7 @@ class WineTests(e2e.Tests):
         super().__init__(args)
         self.exe = args.exe
         self.error_box = args.error_box
+        self.send_touch = args.send_touch
         self.msi, self.msi_later = args.msi, args.msi_later
         self.template = pathlib.Path(args.template).resolve()
 
@@ -340,6 +341,55 @@ def drawn_while_uncovered(t):
 
 
 e2e.CASES["drawn_while_uncovered"] = drawn_while_uncovered
+
+def touch_signature(t):
+    """A finger as Windows 7 reports it: mouse messages whose extra
+    information carries the touch signature (sent by SendInput, which wine
+    hands on to GetMessageExtraInfo). A finger's tap beside a marker, off its
+    hit area, cuts that edge; a pen's tap there (the same signature without
+    the finger's bit) is a click of the mouse's, off every hit area, and
+    cuts nothing; a finger's tap far from every target, and one that moves
+    off every target before it lifts, do nothing. After each the window is
+    the reference's screen exactly: the loupe left nothing behind."""
+    if not t.send_touch:
+        raise Failure("touch_signature needs --send-touch")
+    finger, pen = 0xFF515780, 0xFF515700
+    with t.session() as s:
+        s.start()
+        place = s.last.place
+        values = dict(line.split("=", 1) for line in s.xdotool(
+            "getwindowgeometry", "--shell", s.window).split())
+        left, top = int(values["X"]), int(values["Y"])
+
+        def on_screen(point):
+            x, y = place.window_at(point)
+            return [str(left + x), str(top + y)]
+
+        def tap(extra, hold_ms, *points):
+            wine_run(s, t.send_touch, "0x%X" % extra, str(hold_ms),
+                     *[c for p in points for c in on_screen(p)])
+
+        m3 = t.ref.markers[3]
+        beside = (m3[0], m3[1] + 8)  # 3 pixels below its hit area
+        far = (600, 380)
+        tap(finger, 0, beside)
+        s.steps.append("click:%d,%d" % m3)
+        s.expect("edge 3 cut by a finger's tap beside its marker")
+        tap(pen, 0, beside)
+        s.steps.append("click:%d,%d" % beside)
+        s.expect("nothing cut by a pen's tap there")
+        tap(finger, 0, far)
+        s.expect("nothing by a finger's tap far from every target")
+        m5 = t.ref.markers[5]
+        tap(finger, 300, m5, (m5[0] + 40, m5[1] + 60), far)
+        s.expect("nothing by a finger moved off every target before it lifts")
+        tap(finger, 0, m5)
+        s.steps.append("click:%d,%d" % m5)
+        s.expect("edge 5 cut by a finger's tap on its marker")
+
+
+e2e.CASES["touch_signature"] = touch_signature
+
 
 def windows_path(path):
     """A path of this machine as a Windows program under wine names it."""
@@ -700,7 +750,8 @@ CASES = ["first_problem", "toggle_and_back", "wrong_answer", "right_answer", "wh
          "keyboard_wrong_answer", "keyboard_end", "outline_scale_1", "outline_scale_2",
          "full_screen", "full_screen_whole_scale", "resized_window_whole_scale",
          "maximised_1366x768", "buttons_and_drags", "drawn_while_uncovered", "error_box",
-         "command_line_box", "explore_answer", "explore_close_mid_fold", "msi_install"]
+         "command_line_box", "explore_answer", "explore_close_mid_fold", "msi_install",
+         "touch_signature"]
 
 
 def main():
@@ -711,6 +762,7 @@ def main():
     parser.add_argument("--make-template", action="store_true")
     parser.add_argument("--artifacts", default="build/wine-e2e-artifacts")
     parser.add_argument("--error-box", help="the helper of the error_box case")
+    parser.add_argument("--send-touch", help="the helper of the touch_signature case")
     parser.add_argument("--msi", help="the Windows Installer package, for msi_install")
     parser.add_argument("--msi-later", help="a package of a later version, for msi_install")
     parser.add_argument("--project-version", help="the version of the package, for msi_install")
