@@ -31,6 +31,7 @@ import {ERROR_PROBE, engines} from './support/engines.mjs';
 import {axeViolations, fontGlyphs, lineMismatches, linePictures, pageLines, renderLine}
   from './support/page_lines.mjs';
 import {decodePng} from './support/png.mjs';
+import {goalTaps, loupeColour, loupeOf, mm, nearestTarget, reachOf, targets} from './support/touch.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
@@ -194,6 +195,10 @@ const DEVICES = [
   ['tablet upright', 820, 1180, 2], ['tablet on its side', 1180, 820, 2],
   ['Chromebook', 1366, 768, 1], ['laptop', 1536, 864, 1.25],
 ];
+
+// The devices of the touch goal.
+const TOUCH_DEVICES = [['tablet on its side', 1180, 820, 2], ['phone on its side', 844, 390, 3],
+                       ['Chromebook', 1366, 768, 1]];
 
 // No case takes half as long once it has begun, even on two cores with the
 // three engines at once.
@@ -412,7 +417,8 @@ function cases(engine, it) {
 
   // The devices of the learners: the picture as large as the viewport lets
   // it, its share of the screen before (at the largest whole scale) and now;
-  // taps at the borders of the hit areas land as the placement says.
+  // clicks of the mouse at the borders of the hit areas land as the
+  // placement says (a finger's taps choose the nearest target: below).
   for (const [device, width, height, ratio] of DEVICES) {
     it(`the picture on a ${device}`, {viewport: {width, height}, ratio, touch: true}, async (s) => {
       await s.start();
@@ -422,19 +428,142 @@ function cases(engine, it) {
       console.log(`${engine.title}, ${device} ${width}x${height} @${ratio}: the picture ` +
                   `${now.pw}x${now.ph}, ${share(now)} of the screen (at scale ${before.s}: ${share(before)})`);
       if (now.pw !== W && now.ph !== H) throw new Failure('the picture fills neither side');
+      const mouse = {touch: false};
       for (let edge = 1; edge <= 12; edge++) {
         const [x, y] = ref.markers[edge];
-        await s.click([x - 5, y], [-1, -1]);
-        await s.click([x - 4, y - 4], [0, 0]);
+        await s.click([x - 5, y], [-1, -1], mouse);
+        await s.click([x - 4, y - 4], [0, 0], mouse);
       }
-      await s.expect('every edge cut by taps on the borders of the hit areas');
+      await s.expect('every edge cut by clicks on the borders of the hit areas');
       for (const edge of [1, 2, 3]) {
         const [x, y] = ref.markers[edge];
-        await s.click([x + 4, y + 4], [-1, -1]);
-        await s.click([x + 5, y], [0, 0]);
+        await s.click([x + 4, y + 4], [-1, -1], mouse);
+        await s.click([x + 5, y], [0, 0], mouse);
       }
-      const shown = await s.expect('three edges joined by taps on the far corners of their areas');
+      const shown = await s.expect('three edges joined by clicks on the far corners of their areas');
       await s.expectShown(shown, `the page on a ${device}`);
+    });
+  }
+
+  // A finger's tap at device point `d` (real numbers): at that point where
+  // the engine sends fractional CSS pixels, else at the nearest whole one.
+  // The device pixel that it lands on.
+  const fingerAt = (s, [dx, dy]) => {
+    const css = engine.wholeCssPixels ? [Math.round(dx / s.ratio), Math.round(dy / s.ratio)]
+                                      : [dx / s.ratio, dy / s.ratio];
+    return {css, device: [Math.floor(css[0] * s.ratio), Math.floor(css[1] * s.ratio)]};
+  };
+  const tapAt = async (s, d) => {
+    const {css, device} = fingerAt(s, d);
+    await s.page.tap(css[0], css[1]);
+    return device;
+  };
+
+  // The measured goal of touch, on the learners' touch devices: taps at
+  // eight directions round each marker's centre, at the smaller of 3 mm and
+  // 0.45 times the distance to the nearest other target's hit area, each
+  // cut or join exactly that edge; taps 10 mm or more from every target do
+  // nothing.
+  for (const [device, width, height, ratio] of TOUCH_DEVICES) {
+    it(`taps round every marker on a ${device}`, {viewport: {width, height}, ratio, touch: 'needed'},
+       async (s) => {
+      await s.start();
+      const p = s.layout(), all = targets(ref);
+      const W = Math.floor(width * ratio), H = Math.floor(height * ratio);
+      const far = [];
+      for (let j = 1; j < 20; j++) {
+        for (let i = 1; i < 20; i++) {
+          const at = [(i * W) / 20, (j * H) / 20];
+          if (nearestTarget(p, all, fingerAt(s, at).device) >= mm(10, ratio)) far.push(at);
+        }
+      }
+      if (far.length < 20) throw new Failure(`only ${far.length} places 10 mm from every target`);
+      for (const at of far.filter((_, i) => i % Math.floor(far.length / 10) === 0)) await tapAt(s, at);
+      await s.expect('nothing done by taps 10 mm or more from every target');
+      const goals = all.slice(0, 12).map((t) => ({t, ...goalTaps(p, ratio, all, t)}));
+      const least = Math.min(...goals.map((g) => g.d)) / mm(1, ratio);
+      console.log(`${engine.title}, ${device}: taps at ${least.toFixed(2)} to ` +
+                  `${(Math.max(...goals.map((g) => g.d)) / mm(1, ratio)).toFixed(2)} mm from the markers' centres`);
+      for (let k = 0; k < 8; k++) {
+        for (const g of goals) {
+          await tapAt(s, g.taps[k]);
+          s.steps.push(`click:${g.t.click}`);
+        }
+        await s.expect(`every marker tapped at ${45 * k} degrees from its centre`);
+      }
+    });
+
+    it(`taps round OK on a ${device}`, {viewport: {width, height}, ratio, touch: 'needed'}, async (s) => {
+      await s.start();
+      const all = targets(ref), ok = all.find((t) => t.name === 'ok');
+      const {taps} = goalTaps(s.layout(), ratio, all, ok);
+      for (let k = 0; k < 8; k++) {
+        await tapAt(s, taps[k]);
+        s.steps.push(`click:${ok.click}`);
+        await s.expectPause(`the wrong-answer message after a tap at ${45 * k} degrees from OK's centre`);
+        await s.expect('the screen after the message');
+      }
+    });
+
+    // While a finger is held beside a marker, the loupe shows the picture
+    // round it magnified with that marker outlined, where the finger does
+    // not cover it; moved off every target and lifted, the finger does
+    // nothing and leaves the page as it was.
+    it(`the loupe of a held finger on a ${device}`, {viewport: {width, height}, ratio, touch: 'needed'},
+       async (s) => {
+      await s.start();
+      const p = s.layout(), all = targets(ref), reach = reachOf(ratio);
+      const W = Math.floor(width * ratio), H = Math.floor(height * ratio);
+      const three = all[2];
+      const held = fingerAt(s, goalTaps(p, ratio, all, three).taps[2]);  // below its centre
+      const off = fingerAt(s, [p.ox + p.pw * 0.6, p.oy + p.ph * 0.9]);
+      if (nearestTarget(p, all, off.device) < mm(10, ratio)) throw new Failure('no place off every target');
+      const indices = ref.play(s.order, [...s.steps, 'show']).frames.pop().indices;
+      const expectLoupe = async (finger, chosen, what) => {
+        const l = loupeOf(p, W, H, reach, finger.device);
+        if (l.y + l.h > finger.device[1] - reach && l.x + l.w > finger.device[0] - reach &&
+            l.x < finger.device[0] + reach) {
+          throw new Failure(`${what}: the loupe expected at ${l.x},${l.y} would lie under the finger`);
+        }
+        const deadline = Date.now() + 10000;
+        for (;;) {
+          const png = await s.page.screenshot();
+          const shot = decodePng(png);
+          let wrong = 0, first = null;
+          for (let y = 0; y < l.h; y++) {
+            for (let x = 0; x < l.w; x++) {
+              const want = loupeColour(l, indices, ref.palette, chosen, x, y);
+              const i = ((l.y + y) * shot.width + l.x + x) * 3;
+              const got = [...shot.rgb.subarray(i, i + 3)];
+              if (got[0] !== want[0] || got[1] !== want[1] || got[2] !== want[2]) {
+                wrong++;
+                first ||= [l.x + x, l.y + y, got, want];
+              }
+            }
+          }
+          const name = s.artifact(what);
+          if (!wrong) {
+            writeFileSync(`${name}.png`, png);
+            return l;
+          }
+          if (Date.now() > deadline) {
+            writeFileSync(`${name}-screenshot.png`, png);
+            throw new Failure(`${what}: ${wrong} pixels of the ${l.w}x${l.h} loupe at ${l.x},${l.y} ` +
+                              `differ, first (x, y, shown, expected) ${JSON.stringify(first)}; see ` +
+                              `${name}-screenshot.png`);
+          }
+          await new Promise((done) => setTimeout(done, 100));
+        }
+      };
+      await s.page.touches([{type: 'start', id: 1, x: held.css[0], y: held.css[1]}]);
+      const l = await expectLoupe(held, three, 'the loupe of a finger held beside marker 3');
+      console.log(`${engine.title}, ${device}: the loupe ${l.w}x${l.h} at ${l.x},${l.y}, ` +
+                  `magnified ${l.m}x, over a finger at ${held.device}`);
+      await s.page.touches([{type: 'move', id: 1, x: off.css[0], y: off.css[1]}]);
+      await expectLoupe(off, null, 'the loupe of the finger moved off every target');
+      await s.page.touches([{type: 'end', id: 1, x: off.css[0], y: off.css[1]}]);
+      const shown = await s.expect('nothing done by a lift after moving off every target');
+      await s.expectShown(shown, 'the page after the lift: the loupe gone');
     });
   }
 

@@ -21,9 +21,15 @@
 // drawing, so that every frame is drawn where the rendering shows it and
 // none is drawn over before it was seen.
 //
+// Touch: a pointer whose pointerType is 'touch' goes to the program as a
+// finger (TOUCH_DOWN, TOUCH_MOVE, TOUCH_UP, TOUCH_CANCEL), which chooses the
+// target nearest it within its reach (REACH: 26 CSS pixels in device
+// pixels) and clicks it as it lifts; the mouse and the pen keep the exact
+// hit areas of clicks. The finger's loupe is drawn on the overlay too.
+//
 // Keys: with the page focused, Tab, Shift+Tab, the arrows, Space and Enter
 // go to the program's keyboard focus as KEY events; the program draws its
-// outline on a second canvas over the first (cubenet_show_focus), never into
+// outline on a second canvas over the first (cubenet_show_overlay), never into
 // the picture. Tab on the last target, and Shift+Tab on the first, leave the
 // canvas for the rest of the page as Tab does anywhere; coming back by Tab
 // shows the outline again. (F11 and the full-screen button are the page's.)
@@ -38,7 +44,8 @@ mergeInto(LibraryManager.library, {
     // VIEWPORT, KEY, BLUR, SHOW), the focus keys (FOCUS_NEXT, ...) and the
     // last focus position (FOCUS_LAST).
     NAMES: ['MOVE', 'DOWN', 'UP', 'VIEWPORT', 'KEY', 'BLUR', 'SHOW', 'FOCUS_NEXT', 'FOCUS_PREVIOUS',
-            'FOCUS_LEFT', 'FOCUS_RIGHT', 'FOCUS_UP', 'FOCUS_DOWN', 'FOCUS_ACTIVATE', 'FOCUS_LAST'],
+            'FOCUS_LEFT', 'FOCUS_RIGHT', 'FOCUS_UP', 'FOCUS_DOWN', 'FOCUS_ACTIVATE', 'FOCUS_LAST',
+            'TOUCH_DOWN', 'TOUCH_MOVE', 'TOUCH_UP', 'TOUCH_CANCEL', 'REACH'],
     named: {},
     // The program's focus keys by the key's name, made when it names them.
     KEYS: null,
@@ -61,8 +68,12 @@ mergeInto(LibraryManager.library, {
     focusAt: 0,
     // A Tab went to the browser, which moves the page's focus.
     tabbed: false,
-    // The pointerId of the press that the program holds as the button.
+    // The pointerId of the press that the program holds as the button, and
+    // whether it is a finger.
     pointer: null,
+    finger: false,
+    // The touch's reach in device pixels, as last told.
+    pushedReach: -1,
     // The browser shows what was drawn on the canvases at its next rendering.
     // While it runs the animation frame callbacks of one (`inRendering`),
     // what the program draws is shown by that rendering; `unseen`: something
@@ -126,8 +137,10 @@ mergeInto(LibraryManager.library, {
       var q = CubenetHost.queue;
       var last = q[q.length - 1];
       // Only the latest position matters between two button events, so
-      // moves fold into one and do not wake the program.
-      if (kind === CubenetHost.MOVE && last && last[0] === CubenetHost.MOVE) {
+      // moves fold into one and do not wake the program; a finger's moves
+      // fold too, and wake it to move the loupe.
+      if ((kind === CubenetHost.MOVE || kind === CubenetHost.TOUCH_MOVE) && last &&
+          last[0] === kind) {
         last[1] = x;
         last[2] = y;
         return;
@@ -158,6 +171,12 @@ mergeInto(LibraryManager.library, {
       var H = CubenetHost;
       var r = window.devicePixelRatio || 1;
       var w = H.canvas.clientWidth * r, h = H.canvas.clientHeight * r;
+      // 26 CSS pixels, 7 mm at the CSS inch.
+      var reach = Math.round(26 * r);
+      if (reach !== H.pushedReach) {
+        H.pushedReach = reach;
+        H.push(H.REACH, reach, 0);
+      }
       H.width = Math.round(w);
       H.height = Math.round(h);
       // Exact where the browser tells the canvas's size in device pixels
@@ -194,7 +213,8 @@ mergeInto(LibraryManager.library, {
       target.addEventListener('pointerdown', function (e) {
         H.tabbed = false;
         if (e.button !== 0 || !H.canvas || H.canvas.hidden) return;
-        if (!e.isPrimary && H.pointer !== null) return;
+        // A finger never takes over a held pointer.
+        if ((!e.isPrimary || e.pointerType === 'touch') && H.pointer !== null) return;
         // The page's own buttons take their clicks.
         if (e.target.closest && e.target.closest('button')) return;
         // The default action, which would move the page's focus, is
@@ -207,22 +227,29 @@ mergeInto(LibraryManager.library, {
         } catch (ignored) {
         }
         H.pointer = e.pointerId;
-        H.pushPointer(H.DOWN, e);
+        H.finger = e.pointerType === 'touch';
+        H.pushPointer(H.finger ? H.TOUCH_DOWN : H.DOWN, e);
       });
       target.addEventListener('pointermove', function (e) {
-        if (H.pointer !== null ? e.pointerId === H.pointer : e.isPrimary) H.pushPointer(H.MOVE, e);
+        if (H.pointer !== null ? e.pointerId === H.pointer : e.isPrimary && e.pointerType !== 'touch') {
+          H.pushPointer(H.pointer !== null && H.finger ? H.TOUCH_MOVE : H.MOVE, e);
+        }
       });
       target.addEventListener('pointerup', function (e) {
         if (e.pointerId !== H.pointer) return;
         H.pointer = null;
-        H.pushPointer(H.UP, e);
+        H.pushPointer(H.finger ? H.TOUCH_UP : H.UP, e);
       });
-      // A touch that the browser takes over is no click: its release lies
-      // off the surface.
+      // A touch that the browser takes over (a pinch, say) is no click: a
+      // finger is taken back, a button's release lies off the surface.
       target.addEventListener('pointercancel', function (e) {
         if (e.pointerId !== H.pointer) return;
         H.pointer = null;
-        H.push(H.UP, -1, -1);
+        if (H.finger) {
+          H.push(H.TOUCH_CANCEL, 0, 0);
+        } else {
+          H.push(H.UP, -1, -1);
+        }
       });
       target.addEventListener('contextmenu', function (e) {
         e.preventDefault();
@@ -310,7 +337,7 @@ mergeInto(LibraryManager.library, {
     H.image = null;
     H.drawn = false;
     H.placed = false;
-    H.pushedWidth = H.pushedHeight = -1;
+    H.pushedWidth = H.pushedHeight = H.pushedReach = -1;
     H.queue = [];
     H.pointer = null;
     H.focusShown = false;
@@ -384,9 +411,10 @@ mergeInto(LibraryManager.library, {
   // page's canvas of the same device pixels: `count` filled boxes of five
   // numbers each at `boxes` (x, y, width, height in device pixels, colour as
   // 0xRRGGBB), or nothing when it is hidden. `position` is the focused
-  // target in the focus order.
-  cubenet_show_focus__deps: ['$CubenetHost'],
-  cubenet_show_focus: function (shown, position, boxes, count) {
+  // target in the focus order. Over it a finger's loupe, w x h RGBA pixels
+  // at `loupe` with their top left at device pixel (x, y); none when w is 0.
+  cubenet_show_overlay__deps: ['$CubenetHost'],
+  cubenet_show_overlay: function (shown, position, boxes, count, loupe, x, y, w, h) {
     var H = CubenetHost, o = H.overlay;
     H.focusShown = shown !== 0;
     H.focusAt = position;
@@ -397,12 +425,16 @@ mergeInto(LibraryManager.library, {
     var c = o.getContext('2d');
     c.clearRect(0, 0, o.width, o.height);
     H.drew();
-    if (!H.focusShown) return;
+    if (!H.focusShown && w <= 0) return;
     o.hidden = false;
-    for (var i = 0; i < count; i++) {
+    for (var i = 0; H.focusShown && i < count; i++) {
       var b = (boxes >> 2) + 5 * i;
       c.fillStyle = '#' + (0x1000000 + HEAP32[b + 4]).toString(16).slice(1);
       c.fillRect(HEAP32[b], HEAP32[b + 1], HEAP32[b + 2], HEAP32[b + 3]);
+    }
+    if (w > 0) {
+      c.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, loupe, w * h * 4), w, h),
+                     x, y);
     }
   },
 

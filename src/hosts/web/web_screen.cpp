@@ -20,7 +20,8 @@ int cubenet_take_event(cubenet::WebScreen::Event* out);
 void cubenet_wait_event(int timeout_ms);
 double cubenet_clock_ms();
 void cubenet_ended(int status);
-void cubenet_show_focus(int shown, int position, const int* boxes, int count);
+void cubenet_show_overlay(int shown, int position, const int* boxes, int count,
+                          const std::uint32_t* loupe, int x, int y, int w, int h);
 }
 
 namespace cubenet {
@@ -41,7 +42,16 @@ enum EventKind {
   kKey = 5,   // x: the FocusKey, y: 1 on auto-repeat
   kBlur = 6,  // the canvas lost the page's focus
   kShow = 7,  // Tab brought the page's focus to the canvas
+  // A finger: down, moved, lifted at (x, y), or taken back by the browser.
+  kTouchDown = 8,
+  kTouchMove = 9,
+  kTouchUp = 10,
+  kTouchCancel = 11,
+  kReach = 12,  // x: the touch's reach, 26 CSS pixels, in device pixels
 };
+
+// The page's one finger, as it holds one pointer at a time.
+constexpr std::int64_t kFinger = 1;
 
 struct Named {
   const char* name;
@@ -56,6 +66,11 @@ constexpr Named kConstants[] = {
     {"KEY", kKey},
     {"BLUR", kBlur},
     {"SHOW", kShow},
+    {"TOUCH_DOWN", kTouchDown},
+    {"TOUCH_MOVE", kTouchMove},
+    {"TOUCH_UP", kTouchUp},
+    {"TOUCH_CANCEL", kTouchCancel},
+    {"REACH", kReach},
     {"FOCUS_NEXT", static_cast<int>(FocusKey::kNext)},
     {"FOCUS_PREVIOUS", static_cast<int>(FocusKey::kPrevious)},
     {"FOCUS_LEFT", static_cast<int>(FocusKey::kLeft)},
@@ -75,6 +90,7 @@ WebScreen::WebScreen()
       rgba_(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight),
       scaler_(kPalette, kCanvasPixels) {
   lut_ = scaler_.lut();
+  inks_ = LoupeInksOf([](Rgb c) { return PackPixel(kCanvasPixels, c); });
   if (cubenet_whole_scale() != 0) KeepWholeScales();
   for (const Named& c : kConstants) cubenet_name(c.name, c.value);
   cubenet_open();
@@ -112,6 +128,21 @@ bool WebScreen::TakeOneEvent() {
     case kViewport:
       OnWindowSize(e.x, e.y);
       break;
+    case kTouchDown:
+      OnTouchPress(kFinger, e.x, e.y);
+      break;
+    case kTouchMove:
+      OnTouchMove(kFinger, e.x, e.y);
+      break;
+    case kTouchUp:
+      OnTouchLift(kFinger, e.x, e.y);
+      break;
+    case kTouchCancel:
+      OnTouchCancel(kFinger);
+      break;
+    case kReach:
+      SetTouchReach(e.x);
+      break;
     default:
       break;
   }
@@ -135,7 +166,7 @@ bool WebScreen::PresentFrame(const Frame& frame) {
   if (!whole_scale) {
     PutScaled(frame.whole ? PixelRect{0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1} : r, at);
   }
-  ShowFocus(frame);
+  ShowOverlay(frame);
   return true;
 }
 
@@ -144,14 +175,17 @@ void WebScreen::PutScaled(const PixelRect& r, const ScaledPlacement& at) {
                        cubenet_put_pixels);
 }
 
-void WebScreen::ShowFocus(const Frame& frame) {
-  // The page's overlay holds the outline alone: a change of it is drawn
-  // there whole, and the picture's canvas is left as it is.
-  const Shown now{!frame.overlay.empty(), focus_position(), frame.at};
+void WebScreen::ShowOverlay(const Frame& frame) {
+  // The page's overlay holds the outline and the loupe alone: a change of
+  // them is drawn there whole, and the picture's canvas is left as it is.
+  // The loupe shows the surface as it is now, so it is drawn again with
+  // every frame while it shows.
+  const Shown now{!frame.overlay.empty(), focus_position(), frame.at, !frame.loupe.dest.Empty()};
   const Shown& was = overlay_shown_;
   if (now.shown == was.shown && now.position == was.position && now.at.scale == was.at.scale &&
       now.at.origin_x == was.at.origin_x && now.at.origin_y == was.at.origin_y &&
-      now.at.width == was.at.width && now.at.height == was.at.height && !frame.whole) {
+      now.at.width == was.at.width && now.at.height == was.at.height && !frame.whole &&
+      !now.loupe && !was.loupe) {
     return;
   }
   overlay_shown_ = now;
@@ -162,8 +196,16 @@ void WebScreen::ShowFocus(const Frame& frame) {
     boxes.insert(boxes.end(),
                  {b.x, b.y, b.w, b.h, b.colour.r << 16 | b.colour.g << 8 | b.colour.b});
   }
-  cubenet_show_focus(now.shown ? 1 : 0, now.position, boxes.data(),
-                     static_cast<int>(frame.overlay.size()));
+  const PixelRect& d = frame.loupe.dest;
+  if (now.loupe) {
+    loupe_.resize(static_cast<std::size_t>(d.Width()) * static_cast<std::size_t>(d.Height()));
+    RenderLoupeOf(
+        frame, lut_, inks_,
+        {reinterpret_cast<std::uint8_t*>(loupe_.data()), d.Width(), d.Height(), 4 * d.Width(), 4});
+  }
+  cubenet_show_overlay(now.shown ? 1 : 0, now.position, boxes.data(),
+                       static_cast<int>(frame.overlay.size()), loupe_.data(), d.x1, d.y1, d.Width(),
+                       d.Height());
 }
 
 }  // namespace cubenet

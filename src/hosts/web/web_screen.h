@@ -30,9 +30,9 @@ class WebScreen final : public HostScreen {
   std::int64_t NowMs() override;
   bool PresentFrame(const Frame& frame) override;
 
-  // Shows the outline on the page's overlay, or clears it, when it is not
-  // as the overlay last showed it.
-  void ShowFocus(const Frame& frame);
+  // Shows the outline and a finger's loupe on the page's overlay, or clears
+  // it, when it is not as the overlay last showed it.
+  void ShowOverlay(const Frame& frame);
   // Puts the window pixels that show surface rectangle r on the page's
   // canvas, for a placement between whole scales, a band of rows at a time.
   void PutScaled(const PixelRect& r, const ScaledPlacement& at);
@@ -42,10 +42,13 @@ class WebScreen final : public HostScreen {
     bool shown = false;
     int position = 0;
     ScaledPlacement at;
+    bool loupe = false;
   };
   Shown overlay_shown_;
   PixelLut lut_{};
-  std::vector<std::uint32_t> rgba_;  // the surface as last presented, in the canvas's pixels
+  LoupeInks inks_{};
+  std::vector<std::uint32_t> loupe_;  // the loupe's pixels on their way to the overlay
+  std::vector<std::uint32_t> rgba_;   // the surface as last presented, in the canvas's pixels
   PictureScaler scaler_;
   std::vector<std::uint32_t> band_;  // window pixels on their way to the page
 };

@@ -22,18 +22,18 @@ class ChromiumPage extends LibraryPage {
     return this;
   }
 
-  // steps: [{type: 'start' | 'end', id, x, y}], each a change of the fingers
-  // on the screen, sent as one touch event.
+  // steps: [{type: 'start' | 'move' | 'end', id, x, y}], each a change of
+  // the fingers on the screen, sent as one touch event; fingers stay down
+  // from one call to the next.
   async touches(steps) {
-    const down = new Map();
+    const down = (this.fingers ||= new Map());
+    const kinds = {start: 'touchStart', move: 'touchMove', end: 'touchEnd'};
     for (const {type, id, x, y} of steps) {
       const changed = {id, x, y};
-      if (type === 'start') down.set(id, changed);
-      const points = type === 'start' ? [...down.values()] : [changed];
+      if (type !== 'end') down.set(id, changed);
+      const points = type === 'end' ? [changed] : [...down.values()];
       if (type === 'end') down.delete(id);
-      await this.cdp.send('Input.dispatchTouchEvent', {
-        type: type === 'start' ? 'touchStart' : 'touchEnd', touchPoints: points,
-      });
+      await this.cdp.send('Input.dispatchTouchEvent', {type: kinds[type], touchPoints: points});
     }
   }
 

@@ -12,7 +12,8 @@
 //
 // A page (class Page below) offers: goto, reload, evaluate(fn, arg) (fn is
 // sent as source: no closures), waitFor, title, click / tap at a CSS point,
-// clickElement / tapElement, touches (a sequence of fingers down and up),
+// clickElement / tapElement, touches (a sequence of fingers down, moved and
+// up, which stay down from one call to the next),
 // press (a key by name, "Shift+Tab" too), resize, resizeAndClick (both
 // reaching the page at once), zoom (as a pinch zooms: `zoom: true`, Chromium
 // alone), screenshot (PNG at device pixels),

@@ -26,11 +26,14 @@ class FirefoxPage extends LibraryPage {
     return this.page.setViewport({...this.viewport, deviceScaleFactor: this.ratio, hasTouch: this.touch});
   }
 
+  // Fingers stay down from one call to the next.
   async touches(steps) {
-    const down = new Map();
+    const down = (this.fingers ||= new Map());
     for (const {type, id, x, y} of steps) {
       if (type === 'start') {
         down.set(id, await this.page.touchscreen.touchStart(x, y));
+      } else if (type === 'move') {
+        await down.get(id).move(x, y);
       } else {
         await down.get(id).end();
         down.delete(id);
