@@ -15,6 +15,7 @@
 #include "cube/cube.h"
 #include "flow/puzzle.h"
 #include "screen/scripted_screen.h"
+#include "support/speckled.h"
 #include "support/targets.h"
 
 namespace cubenet {
@@ -606,16 +607,7 @@ TEST(Loupe, ShrinksToASmallWindowAndIsNoneWhereNothingFits) {
 
 // A surface whose every pixel differs from its neighbours, and a table that
 // tells each index's value apart from the inks.
-std::vector<std::uint8_t> Pattern() {
-  std::vector<std::uint8_t> s(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight);
-  for (int y = 0; y < kSurfaceHeight; ++y) {
-    for (int x = 0; x < kSurfaceWidth; ++x) {
-      s[static_cast<std::size_t>(y) * kSurfaceWidth + x] =
-          static_cast<std::uint8_t>((x * 7 + y * 13) % 251);
-    }
-  }
-  return s;
-}
+std::vector<std::uint8_t> Pattern() { return testing::SpeckledSurface(); }
 
 PixelLut TestLut() {
   PixelLut lut{};
@@ -626,7 +618,7 @@ PixelLut TestLut() {
 constexpr LoupeInks kTestInks = {0xD0, 0xB0, 0xD1, 0xB1};
 
 std::uint32_t SurfaceValue(int x, int y) {
-  return 0x10000u + static_cast<std::uint32_t>((x * 7 + y * 13) % 251);
+  return 0x10000u + static_cast<std::uint32_t>(testing::SpeckledIndex(x, y));
 }
 
 // Renders a loupe into a block of its own size, 4 bytes a pixel.

@@ -16,6 +16,7 @@
 #include "support/fine_grid.h"
 #include "support/names.h"
 #include "support/play.h"
+#include "support/speckled.h"
 
 namespace cubenet {
 namespace {
@@ -97,16 +98,7 @@ std::vector<Rgb> Spread() {
   return palette;
 }
 
-std::vector<std::uint8_t> Speckled() {
-  std::vector<std::uint8_t> s(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight);
-  for (int y = 0; y < kSurfaceHeight; ++y) {
-    for (int x = 0; x < kSurfaceWidth; ++x) {
-      s[static_cast<std::size_t>(y) * kSurfaceWidth + x] =
-          static_cast<std::uint8_t>((x * 7 + y * 13) % 251);
-    }
-  }
-  return s;
-}
+std::vector<std::uint8_t> Speckled() { return testing::SpeckledSurface(); }
 
 // The puzzle's own picture: a problem as the learner first sees it.
 std::vector<std::uint8_t> Puzzle() {
