@@ -36,6 +36,7 @@ void HostScreen::OnKey(FocusKey key, bool repeat) {
   const bool held = button_ != 0 || touch_.held();
   if (keys_.OnKey(key, {.pausing = pausing_, .pointer_held = held, .repeat = repeat})) {
     button_event_ = true;
+    click_queued_ = true;
   }
 }
 
@@ -66,6 +67,7 @@ void HostScreen::OnTouchLift(std::int64_t finger, int window_x, int window_y) {
   if (click) {
     keys_.FeedClick(*click);
     button_event_ = true;
+    click_queued_ = true;
   }
 }
 
@@ -83,9 +85,10 @@ HostScreen::Took HostScreen::TakePending() {
   if (keys_.TakeFedInto(placement_, button_, pointer_x_, pointer_y_)) return Took::kButton;
   bool any = false;
   button_event_ = false;
+  click_queued_ = false;
   while (!close_asked_ && !button_event_ && TakeOneEvent()) any = true;
   if (close_asked_) throw ProgramEnded{};
-  if (button_event_) return Took::kButton;
+  if (button_event_) return click_queued_ ? Took::kQueued : Took::kButton;
   return any ? Took::kEvents : Took::kNothing;
 }
 
@@ -129,7 +132,12 @@ bool HostScreen::WaitForInput(int milliseconds) {
 
 bool HostScreen::ServiceUntil(std::int64_t deadline, bool until_button) {
   for (;;) {
-    const Took took = TakePending();
+    Took took = TakePending();
+    // A click that a key or a finger queued ends the wait with its press
+    // taken in, as a real press does: the one who waited sees the button
+    // down, and can let its release go by (as the fold does, whose ending
+    // click does nothing else).
+    if (until_button && took == Took::kQueued) took = TakePending();
     const bool presented = PresentIfChanged(true);
     if (until_button && took == Took::kButton) return true;
     const std::int64_t now = NowMs();

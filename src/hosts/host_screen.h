@@ -171,7 +171,9 @@ class HostScreen : public Screen {
   }
 
  private:
-  enum class Took { kNothing, kEvents, kButton };
+  // kQueued: the pass ended at a key or a finger that queued a click, whose
+  // press the next pass takes in.
+  enum class Took { kNothing, kEvents, kButton, kQueued };
   Took TakePending();
   // True when it presented.
   bool PresentIfChanged(bool waiting);
@@ -191,6 +193,7 @@ class HostScreen : public Screen {
   int button_ = 0;
   int pointer_x_ = -1, pointer_y_ = -1;
   bool button_event_ = false;
+  bool click_queued_ = false;
   bool close_asked_ = false;
   bool pausing_ = false;
   bool whole_stale_ = true;

@@ -804,6 +804,43 @@ TEST(HostWaitForInput, OnAWindowThatShowsOnlyWhileWaitingEveryFrameOfAFoldIsShow
   }
 }
 
+TEST(HostWaitForInput, AFingersTapOrAKeyThatEndsTheFoldDoesNothingElse) {
+  // The fold of an answer of No.7 (edges 1, 2, 4, 5, 7, 8 and 9 cut), ended
+  // half a second in by a finger's tap on edge 12's marker, or by Enter
+  // on the focus, shown on edge 8 by a first key: the fold ends, and its
+  // click cuts or joins nothing, as a mouse's click that ends it.
+  const std::string cuts = "110110111000";
+  for (const bool by_key : {false, true}) {
+    SCOPED_TRACE(by_key ? "a key" : "a finger");
+    FakeHost h;
+    std::int64_t at_ms = h.now();
+    const auto click = [&](testing::Point at) {
+      h.Arrives(at_ms += 100, FakeHost::Button(true, at.x, at.y));
+      h.Arrives(at_ms += 100, FakeHost::Button(false, at.x, at.y));
+    };
+    for (int n = 1; n <= 12; ++n) {
+      if (cuts[static_cast<std::size_t>(n - 1)] == '1') click(testing::MarkerOf(n));
+    }
+    click(testing::kOkButton);
+    at_ms += 500;
+    if (by_key) {
+      h.Arrives(at_ms, FakeHost::Key(FocusKey::kNext));
+      h.Arrives(at_ms + 10, FakeHost::Key(FocusKey::kActivate));
+    } else {
+      const testing::Point m = testing::MarkerOf(12);
+      h.Arrives(at_ms, FakeHost::TouchDown(1, m.x, m.y));
+      h.Arrives(at_ms + 10, FakeHost::TouchUp(1, m.x, m.y));
+    }
+    Program p(h);
+    EXPECT_THROW(RunExplorer(p), Idle);
+    // Well before the fold's 2.1 s would have ended it.
+    EXPECT_LT(h.now(), at_ms + 1000);
+    for (int n = 1; n <= 12; ++n) {
+      EXPECT_EQ(p.B(n), cuts[static_cast<std::size_t>(n - 1)] - '0') << "edge " << n;
+    }
+  }
+}
+
 TEST(HostWaitForInput, AWindowThatShowsEveryFrameIsNotMadeToWait) {
   FakeHost h;
   h.PresentNow();
