@@ -465,45 +465,67 @@ function cases(engine, it) {
   // cut or join exactly that edge; taps 10 mm or more from every target do
   // nothing.
   for (const [device, width, height, ratio] of TOUCH_DEVICES) {
-    it(`taps round every marker on a ${device}`, {viewport: {width, height}, ratio, touch: 'needed'},
-       async (s) => {
-      await s.start();
-      const p = s.layout(), all = targets(ref);
-      const W = Math.floor(width * ratio), H = Math.floor(height * ratio);
-      const far = [];
-      for (let j = 1; j < 20; j++) {
-        for (let i = 1; i < 20; i++) {
-          const at = [(i * W) / 20, (j * H) / 20];
-          if (nearestTarget(p, all, fingerAt(s, at).device) >= mm(10, ratio)) far.push(at);
+    // The directions in two halves, each a case of its own.
+    for (const half of [0, 1]) {
+      const directions = [0, 1, 2, 3].map((k) => 4 * half + k);
+      const degrees = `${45 * directions[0]} to ${45 * directions[3]} degrees`;
+      it(`taps round every marker at ${degrees} on a ${device}`,
+         {viewport: {width, height}, ratio, touch: 'needed'}, async (s) => {
+        await s.start();
+        const p = s.layout(), all = targets(ref);
+        const W = Math.floor(width * ratio), H = Math.floor(height * ratio);
+        if (half === 0) {
+          const far = [];
+          for (let j = 1; j < 20; j++) {
+            for (let i = 1; i < 20; i++) {
+              const at = [(i * W) / 20, (j * H) / 20];
+              if (nearestTarget(p, all, fingerAt(s, at).device) >= mm(10, ratio)) far.push(at);
+            }
+          }
+          if (far.length < 20) throw new Failure(`only ${far.length} places 10 mm from every target`);
+          for (const at of far.filter((_, i) => i % Math.floor(far.length / 10) === 0)) await tapAt(s, at);
+          await s.expect('nothing done by taps 10 mm or more from every target');
         }
-      }
-      if (far.length < 20) throw new Failure(`only ${far.length} places 10 mm from every target`);
-      for (const at of far.filter((_, i) => i % Math.floor(far.length / 10) === 0)) await tapAt(s, at);
-      await s.expect('nothing done by taps 10 mm or more from every target');
-      const goals = all.slice(0, 12).map((t) => ({t, ...goalTaps(p, ratio, all, t)}));
-      const least = Math.min(...goals.map((g) => g.d)) / mm(1, ratio);
-      console.log(`${engine.title}, ${device}: taps at ${least.toFixed(2)} to ` +
-                  `${(Math.max(...goals.map((g) => g.d)) / mm(1, ratio)).toFixed(2)} mm from the markers' centres`);
-      for (let k = 0; k < 8; k++) {
-        for (const g of goals) {
-          await tapAt(s, g.taps[k]);
-          s.steps.push(`click:${g.t.click}`);
+        const goals = all.slice(0, 12).map((t) => ({t, ...goalTaps(p, ratio, all, t)}));
+        const span = (f) => (f(...goals.map((g) => g.d)) / mm(1, ratio)).toFixed(2);
+        console.log(`${engine.title}, ${device}: taps at ${span(Math.min)} to ${span(Math.max)} mm ` +
+                    "from the markers' centres");
+        for (const k of directions) {
+          for (const g of goals) {
+            await tapAt(s, g.taps[k]);
+            s.steps.push(`click:${g.t.click}`);
+          }
+          await s.expect(`every marker tapped at ${45 * k} degrees from its centre`);
         }
-        await s.expect(`every marker tapped at ${45 * k} degrees from its centre`);
-      }
-    });
+      });
 
-    it(`taps round OK on a ${device}`, {viewport: {width, height}, ratio, touch: 'needed'}, async (s) => {
-      await s.start();
-      const all = targets(ref), ok = all.find((t) => t.name === 'ok');
-      const {taps} = goalTaps(s.layout(), ratio, all, ok);
-      for (let k = 0; k < 8; k++) {
-        await tapAt(s, taps[k]);
-        s.steps.push(`click:${ok.click}`);
-        await s.expectPause(`the wrong-answer message after a tap at ${45 * k} degrees from OK's centre`);
-        await s.expect('the screen after the message');
-      }
-    });
+      // Each tap round OK submits: the wrong-answer message stands and goes,
+      // read back where it shows, a part of the canvas quick enough to
+      // catch the pause on a large screen.
+      it(`taps round OK at ${degrees} on a ${device}`, {viewport: {width, height}, ratio, touch: 'needed'},
+         async (s) => {
+        await s.start();
+        const all = targets(ref), ok = all.find((t) => t.name === 'ok');
+        const {taps} = goalTaps(s.layout(), ratio, all, ok);
+        for (const k of directions) {
+          await tapAt(s, taps[k]);
+          s.steps.push(`click:${ok.click}`);
+          const frames = ref.play(s.order, s.steps).frames;
+          const message = frames.filter((f) => f.kind === 'pause').pop().indices;
+          const after = ref.play(s.order, [...s.steps, 'show']).frames.pop().indices;
+          const r = [640, 400, -1, -1];
+          for (let i = 0; i < message.length; i++) {
+            if (message[i] === after[i]) continue;
+            const [x, y] = [i % 640, Math.floor(i / 640)];
+            r.splice(0, 4, Math.min(r[0], x), Math.min(r[1], y), Math.max(r[2], x), Math.max(r[3], y));
+          }
+          if (r[2] < 0) throw new Failure('the reference shows no message');
+          await s.expectPart(message, r, `the wrong-answer message after a tap at ${45 * k} degrees from OK`);
+          await s.expectPart(after, r, 'the message gone after its pause');
+        }
+        await s.expect('the screen after the taps round OK');
+      });
+    }
 
     // While a finger is held beside a marker, the loupe shows the picture
     // round it magnified with that marker outlined, where the finger does
