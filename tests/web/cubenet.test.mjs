@@ -499,32 +499,25 @@ function cases(engine, it) {
         }
       });
 
-      // Each tap round OK submits: the wrong-answer message stands and goes,
-      // read back where it shows, a part of the canvas quick enough to
-      // catch the pause on a large screen.
-      it(`taps round OK at ${degrees} on a ${device}`, {viewport: {width, height}, ratio, touch: 'needed'},
-         async (s) => {
-        await s.start();
+      // Each tap round OK submits. In the explorer, whose results stand
+      // until the next OK: all twelve edges cut, then one joined and cut
+      // again by the mouse between the taps, so that each tap's result
+      // (six pieces, five) differs from the last one's.
+      it(`taps round OK at ${degrees} on a ${device}`, {own: true, touch: 'needed'}, (play) => play(
+          `taps_round_OK_${half}_${device.replace(/ /g, '_')}`,
+          {viewport: {width, height}, ratio, touch: 'needed', url: `${server.url}?mode=explore`,
+           explorer: true}, async (s) => {
+        await s.expect('the explorer as it starts');
         const all = targets(ref), ok = all.find((t) => t.name === 'ok');
         const {taps} = goalTaps(s.layout(), ratio, all, ok);
+        for (let edge = 1; edge <= 12; edge++) await s.clickMarker(edge, null, {touch: false});
         for (const k of directions) {
+          if (k !== directions[0]) await s.click(ref.markers[1], null, {touch: false});
           await tapAt(s, taps[k]);
           s.steps.push(`click:${ok.click}`);
-          const frames = ref.play(s.order, s.steps).frames;
-          const message = frames.filter((f) => f.kind === 'pause').pop().indices;
-          const after = ref.play(s.order, [...s.steps, 'show']).frames.pop().indices;
-          const r = [640, 400, -1, -1];
-          for (let i = 0; i < message.length; i++) {
-            if (message[i] === after[i]) continue;
-            const [x, y] = [i % 640, Math.floor(i / 640)];
-            r.splice(0, 4, Math.min(r[0], x), Math.min(r[1], y), Math.max(r[2], x), Math.max(r[3], y));
-          }
-          if (r[2] < 0) throw new Failure('the reference shows no message');
-          await s.expectPart(message, r, `the wrong-answer message after a tap at ${45 * k} degrees from OK`);
-          await s.expectPart(after, r, 'the message gone after its pause');
+          await s.expect(`the result of OK tapped at ${45 * k} degrees from its centre`);
         }
-        await s.expect('the screen after the taps round OK');
-      });
+      }));
     }
 
     // While a finger is held beside a marker, the loupe shows the picture
