@@ -231,9 +231,10 @@ mergeInto(LibraryManager.library, {
         H.pushPointer(H.finger ? H.TOUCH_DOWN : H.DOWN, e);
       });
       target.addEventListener('pointermove', function (e) {
-        if (H.pointer !== null ? e.pointerId === H.pointer : e.isPrimary && e.pointerType !== 'touch') {
-          H.pushPointer(H.pointer !== null && H.finger ? H.TOUCH_MOVE : H.MOVE, e);
-        }
+        // The held pointer, or with none held the primary mouse or pen.
+        var held = H.pointer !== null;
+        if (held ? e.pointerId !== H.pointer : !e.isPrimary || e.pointerType === 'touch') return;
+        H.pushPointer(held && H.finger ? H.TOUCH_MOVE : H.MOVE, e);
       });
       target.addEventListener('pointerup', function (e) {
         if (e.pointerId !== H.pointer) return;

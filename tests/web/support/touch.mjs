@@ -41,7 +41,8 @@ export function distance([x, y], [x1, y1, x2, y2]) {
 export function goalTaps(p, ratio, all, t) {
   const box = windowBox(p, t.inside);
   const centre = [(box[0] + box[2]) / 2, (box[1] + box[3]) / 2];
-  const nearest = Math.min(...all.filter((o) => o !== t).map((o) => distance(centre, windowBox(p, o.inside))));
+  const others = all.filter((o) => o !== t);
+  const nearest = Math.min(...others.map((o) => distance(centre, windowBox(p, o.inside))));
   const d = Math.min(mm(3, ratio), 0.45 * nearest);
   const taps = [];
   for (let k = 0; k < 8; k++) {
@@ -63,9 +64,11 @@ export function loupeOf(p, W, H, reach, [fx, fy]) {
   const m = Math.max(2, Math.ceil((2 * p.pw) / WIDTH), Math.ceil((2 * p.ph) / HEIGHT));
   const ring = Math.max(1, Math.floor(reach / 26));
   const border = 4 * ring;
-  const hx = Math.ceil((1.75 * reach * WIDTH) / p.pw), hy = Math.ceil((1.25 * reach * HEIGHT) / p.ph);
+  // 1.75 and 1.25 reaches, in surface pixels, rounded up.
+  const hx = Math.ceil((7 * reach * WIDTH) / (4 * p.pw)), hy = Math.ceil((5 * reach * HEIGHT) / (4 * p.ph));
   const w = (2 * hx + 1) * m + 2 * border, h = (2 * hy + 1) * m + 2 * border;
-  const under = [Math.floor(((fx + 0.5 - p.ox) * WIDTH) / p.pw), Math.floor(((fy + 0.5 - p.oy) * HEIGHT) / p.ph)];
+  const under = [Math.floor(((fx + 0.5 - p.ox) * WIDTH) / p.pw),
+                 Math.floor(((fy + 0.5 - p.oy) * HEIGHT) / p.ph)];
   // Above the finger, a reach between; beside it where that leaves the
   // window at the top.
   let x = fx - Math.floor(w / 2), y = fy - reach - h;
