@@ -490,13 +490,16 @@ function cases(engine, it) {
         const span = (f) => (f(...goals.map((g) => g.d)) / mm(1, ratio)).toFixed(2);
         console.log(`${engine.title}, ${device}: taps at ${span(Math.min)} to ${span(Math.max)} mm ` +
                     "from the markers' centres");
+        // Each direction read back where the cube is, left of the net; the
+        // whole screen at the end.
         for (const k of directions) {
           for (const g of goals) {
             await tapAt(s, g.taps[k]);
             s.steps.push(`click:${g.t.click}`);
           }
-          await s.expect(`every marker tapped at ${45 * k} degrees from its centre`);
+          await s.expectPart([0, 50, 194, 399], `every marker tapped at ${45 * k} degrees from its centre`);
         }
+        await s.expect('the screen after the taps round every marker');
       });
 
       // Each tap round OK submits. In the explorer, whose results stand

@@ -150,6 +150,38 @@ export class Session {
             pixels: Buffer.from(got.b64, 'base64')};
   }
 
+  // The screen as the program shows it at its next wait, read back in the
+  // device pixels that show nothing but surface rectangle `r` ([x1, y1, x2,
+  // y2]) alone (between whole scales; at a whole scale, all of it): cheaper
+  // on a large canvas where a case reads it again and again.
+  async expectPart(r, what, timeout = WAIT) {
+    const p = this.layout();
+    const {frames} = this.played([...this.steps, 'show']);
+    const expected = frames[frames.length - 1].indices;
+    if (p.s) return this.expectSurface(expected, what, timeout);
+    const x = Math.floor(p.ox + (r[0] * p.pw) / WIDTH), y = Math.floor(p.oy + (r[1] * p.ph) / HEIGHT);
+    const w = Math.ceil(p.ox + ((r[2] + 1) * p.pw) / WIDTH) - x;
+    const h = Math.ceil(p.oy + ((r[3] + 1) * p.ph) / HEIGHT) - y;
+    const deadline = Date.now() + timeout;
+    for (;;) {
+      const got = await this.page.evaluate(([x, y, w, h]) => {
+        const c = document.getElementById('screen');
+        if (!c || c.hidden || !c.width) return null;
+        const d = c.getContext('2d').getImageData(x, y, w, h).data;
+        let b = '';
+        for (let i = 0; i < d.length; i += 8192) b += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+        return btoa(b);
+      }, [x, y, w, h]);
+      const differs = got === null ? 'the canvas is not shown'
+          : this.ref.compare(expected, null, OUTLINE_RGB, Buffer.from(got, 'base64'),
+                             {width: w, height: h, bpl: 4 * w, bytes: 4},
+                             {...p, ox: p.ox - x, oy: p.oy - y}, {region: r});
+      if (differs === null) return;
+      if (Date.now() > deadline) throw new Failure(`${what}: in surface pixels ${r}: ${differs}`);
+      await sleep(20);
+    }
+  }
+
   // Between whole scales: what differs between the canvas and the picture of
   // `expected` (null when nothing does, undefined while the canvas is not
   // shown), by the reference renderer.
