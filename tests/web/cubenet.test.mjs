@@ -208,10 +208,14 @@ const CASE_TIMEOUT = 90000;
 // cores six pages at once would starve each other, and on any machine a
 // page slowed down too much would send the keys meant for a pause after it.
 const cores = availableParallelism?.() ?? cpus().length;
-const places = {free: Math.min(8, cores + 2), waiting: []};
-async function inPlace(body) {
-  if (places.free > 0) places.free--;
-  else await new Promise((go) => places.waiting.push(go));
+const PLACES = Math.min(8, cores + 2);
+const places = {free: PLACES, waiting: []};
+// A case marked `alone` (one whose keys must come inside a real pause) takes
+// every place, so that no other page slows its own down meanwhile.
+async function inPlace(body, alone = false) {
+  const need = alone ? PLACES : 1;
+  if (places.waiting.length === 0 && places.free >= need) places.free -= need;
+  else await new Promise((go) => places.waiting.push({need, go}));
   let timer;
   try {
     return await Promise.race([body(), new Promise((_, fail) => {
@@ -219,9 +223,14 @@ async function inPlace(body) {
     })]);
   } finally {
     clearTimeout(timer);
-    const next = places.waiting.shift();
-    if (next) next();
-    else places.free++;
+    places.free += need;
+    // In the order they came: a case that waits for every place holds back
+    // those behind it, so that it is not passed over for ever.
+    while (places.waiting.length && places.free >= places.waiting[0].need) {
+      const next = places.waiting.shift();
+      places.free -= next.need;
+      next.go();
+    }
   }
 }
 
@@ -243,7 +252,7 @@ function suite(engine) {
     test(byMouse ? `${title} (by mouse: ${engine.title}'s driver has no touch)` : title, async () => {
       try {
         await inPlace(() => (options.own ? body((n, o, b) => play(engine, n, o, b))
-                                         : play(engine, name, options, body)));
+                                         : play(engine, name, options, body)), options.alone);
         counts.passed++;
       } catch (e) {
         counts.failed++;
@@ -700,7 +709,7 @@ function cases(engine, it) {
   // At a whole scale (?scale=whole): the screens are read back fast enough
   // for the keys meant for the pause to come in it in every engine.
   it('keyboard: a wrong answer, keys in the pause dropped, a click takes the outline away',
-     {viewport: {width: 1400, height: 900}, wholeScale: true}, async (s) => {
+     {viewport: {width: 1400, height: 900}, wholeScale: true, alone: true}, async (s) => {
     await s.start();
     await s.keys(['ArrowDown', 'Space']);  // shows the focus on edge 8, cuts it
     await s.keyTo(1, 'Space');
@@ -882,9 +891,9 @@ function cases(engine, it) {
   const SAME_SHAPE_AS_5 = '111111100000';
 
   it('the explorer by ?mode=explore: an answer of No.7 unfolds, every frame shown, then End',
-     {own: true}, (play) => play('explore_answer', {url: server.url + '?mode=explore',
-                                                    explorer: true, wholeScale: true},
-                                 async (s) => {
+     {own: true, alone: true},
+     (play) => play('explore_answer', {url: server.url + '?mode=explore', explorer: true,
+                                       wholeScale: true}, async (s) => {
     await s.expect('the explorer as it starts');
     const named = await s.page.evaluate(() => [...document.querySelectorAll('[role=application]')]
         .filter((e) => e.getAttribute('aria-label') === '立方体を自由に切って開く').map((e) => e.id));
