@@ -267,9 +267,21 @@ class WebKitPage extends Page {
 
   async resizeAndClick(width, height, x, y) {
     this.viewport = {width, height};
+    // The driver refuses a point outside the viewport it knows; where the
+    // click comes before the window has grown, it goes again as soon as the
+    // driver takes it.
+    const clickSoon = async () => {
+      for (const end = Date.now() + 5000; ; await sleep(10)) {
+        try {
+          return await this.click(x, y);
+        } catch (e) {
+          if (!/out of bounds/.test(String(e.message)) || Date.now() > end) throw e;
+        }
+      }
+    };
     await Promise.all([
       this.call('POST', '/window/rect', {width: width + this.chrome[0], height: height + this.chrome[1]}),
-      this.click(x, y),
+      clickSoon(),
     ]);
   }
 
