@@ -15,7 +15,7 @@
 #include "cube/cube.h"
 #include "flow/puzzle.h"
 #include "screen/scripted_screen.h"
-#include "support/speckled.h"
+#include "support/every_pixel_apart.h"
 #include "support/targets.h"
 
 namespace cubenet {

@@ -16,7 +16,7 @@
 #include "support/fine_grid.h"
 #include "support/names.h"
 #include "support/play.h"
-#include "support/speckled.h"
+#include "support/every_pixel_apart.h"
 
 namespace cubenet {
 namespace {
