@@ -34,7 +34,7 @@ import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {serve} from '../../tests/web/serve.mjs';
 import {here, option, root} from './command_line.mjs';
-import {engines} from '../../tests/web/support/engines.mjs';
+import {engines, sleep} from '../../tests/web/support/engines.mjs';
 
 const RUNS = Number(option('--runs', 10));
 const FIGURES = new Set(option('--figures', 'bytes,first,click,idle,fold,full').split(','));
@@ -45,7 +45,6 @@ const VIEWPORT = {width: 1280, height: 800};
 // then, and the program.
 const FIRST_FRAME = ['/', '/page.js', '/page.css', '/text/loading.png', '/cubenet.js', '/cubenet.wasm'];
 const IDLE_MS = 10000;
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The three.js page with the two files of three.js that it imports.
 const threeDir = mkdtempSync(join(tmpdir(), 'cubenet-bench-three-'));

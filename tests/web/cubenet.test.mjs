@@ -27,7 +27,7 @@ import {Reference} from './support/reference.mjs';
 import {Failure, Session, placement, surfaceAt} from './support/session.mjs';
 import {ACTIVATE_KEYS, FOCUS_ORDER} from './support/focus.mjs';
 import {expectInlineScriptRefused, violations} from './support/csp.mjs';
-import {ERROR_PROBE, engines} from './support/engines.mjs';
+import {ERROR_PROBE, engines, sleep} from './support/engines.mjs';
 import {axeViolations, fontGlyphs, lineMismatches, linePictures, pageLines, renderLine}
   from './support/page_lines.mjs';
 import {decodePng} from './support/png.mjs';
@@ -882,7 +882,6 @@ function cases(engine, it) {
   });
   const drawings = (s) => s.page.evaluate(() => window.__drawings.join(''));
   const focused = (s) => s.page.evaluate(() => document.activeElement && document.activeElement.id);
-  const pause = (ms) => new Promise((done) => setTimeout(done, ms));
   // Clicks the markers whose cut state differs between `now` and `pattern`.
   async function cutTo(s, pattern, now) {
     for (let n = 1; n <= 12; n++) if (pattern[n - 1] !== now[n - 1]) await s.clickMarker(n);
@@ -935,7 +934,7 @@ function cases(engine, it) {
     await s.expect('three cuts and OK: still closed');
     await cutTo(s, SAME_SHAPE_AS_5, cuts);
     await s.click(ref.ok);
-    await pause(500);
+    await sleep(500);
     await s.clickMarker(12);
     await s.expect('the fold of the same shape as No.5 ended by a tap, edge 12 not cut');
     await s.click(ref.end);

@@ -62,7 +62,7 @@ export const ERROR_PROBE = `(function () {
   addEventListener('unhandledrejection', function (e) { errors.push('unhandled: ' + String(e.reason)); });
 })();`;
 
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // WebDriver's key values (classic and BiDi) for the keys the cases press by
 // name; a single character stands for itself.

@@ -11,6 +11,7 @@ import {join} from 'node:path';
 import {decodePng, encodePng} from './png.mjs';
 import {FRAME, HEIGHT, NET_REGION, WIDTH} from './reference.mjs';
 import {Focus, OUTLINE_RGB} from './focus.mjs';
+import {sleep} from './engines.mjs';
 
 const WAIT = 20000;  // ms to wait at most for a screen
 // A problem must be solved this fast for the rings to be the reference's
@@ -21,7 +22,6 @@ const FOLD_MS = 3000;
 
 export class Failure extends Error {}
 
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // R, G, B of 4-byte device pixels.
 function rgbOf({width, height, pixels}) {

@@ -17,9 +17,8 @@ import {spawn, execFileSync} from 'node:child_process';
 import {existsSync, readdirSync} from 'node:fs';
 import {request} from 'node:http';
 import {createServer} from 'node:net';
-import {Engine, Page, keyActions} from './engines.mjs';
+import {Engine, Page, keyActions, sleep} from './engines.mjs';
 
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 function findMiniBrowser() {
   if (process.env.CUBENET_MINIBROWSER) return process.env.CUBENET_MINIBROWSER;
