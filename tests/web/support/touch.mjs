@@ -1,5 +1,5 @@
 // The touch cases' geometry, worked out here from the rules that the page
-// must follow (README, "Touch"), in device pixels of a picture placed at
+// must follow (README, "With a finger"), in device pixels of a picture placed at
 // `p` (session.mjs's placement): where the targets' hit areas lie, the taps
 // of the measured goal round them, and the loupe that a held finger shows.
 import {WIDTH, HEIGHT} from './reference.mjs';
