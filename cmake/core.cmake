@@ -32,6 +32,7 @@ add_library(cubenet_core STATIC
   "${cubenet_root}/src/problems/nets.cpp"
   "${cubenet_root}/src/problems/answers.cpp"
   "${cubenet_root}/src/unfold/unfold.cpp"
+  "${cubenet_root}/src/unfold/fold.cpp"
   "${cubenet_root}/src/hosts/run.cpp"
   "${cubenet_root}/src/hosts/command_line.cpp"
   "${cubenet_root}/src/hosts/out_of_memory.cpp"
