@@ -8,6 +8,11 @@ set(cubenet_root "${CMAKE_CURRENT_LIST_DIR}/..")
 add_library(cubenet_warnings INTERFACE)
 target_compile_options(cubenet_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                        -Wno-sign-conversion $<$<BOOL:${CUBENET_WERROR}>:-Werror>)
+# The browser's standard library has its coroutines in <experimental/coroutine>
+# alone (screen/coroutine.h), which its compiler warns of.
+if(EMSCRIPTEN)
+  target_compile_options(cubenet_warnings INTERFACE -Wno-deprecated-experimental-coroutine)
+endif()
 if(CUBENET_SANITIZE)
   target_compile_options(cubenet_warnings INTERFACE -fsanitize=address,undefined
                          -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -21,7 +26,6 @@ add_library(cubenet_core STATIC
   "${cubenet_root}/src/screen/font_glyphs.cpp"
   "${cubenet_root}/src/screen/icon.cpp"
   "${cubenet_root}/src/screen/scaling.cpp"
-  "${cubenet_root}/src/screen/screen.cpp"
   "${cubenet_root}/src/screen/scripted_screen.cpp"
   "${cubenet_root}/src/flow/puzzle.cpp"
   "${cubenet_root}/src/flow/feedback.cpp"

@@ -4,11 +4,11 @@ namespace cubenet {
 
 void ToggleEdge(Program& p, int n) { p.B(n) = (p.B(n) + 1) % 2; }
 
-void HandleClicks(Program& p) {
+Task<> HandleClicks(Program& p) {
   for (;;) {
     // A click counts at the release, at the position read after it.
-    while (p.scr.ButtonDown() == 0) p.scr.ServiceEventsWhileWaiting();
-    while (p.scr.ButtonDown() != 0) p.scr.ServiceEventsWhileWaiting();
+    while (p.scr.ButtonDown() == 0) co_await p.scr.ServiceEventsWhileWaiting();
+    while (p.scr.ButtonDown() != 0) co_await p.scr.ServiceEventsWhileWaiting();
     p.MX = p.scr.PointerX();
     p.MY = p.scr.PointerY();
     for (const HitArea& area : kHitAreas) {
@@ -24,7 +24,7 @@ void HandleClicks(Program& p) {
           RedrawEdge(p, area.edge);
           break;
         case HitArea::Target::kOk:
-          return;
+          co_return;
       }
     }
   }

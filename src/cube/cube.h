@@ -133,6 +133,6 @@ inline constexpr std::array<HitArea, 14> kHitAreas = [] {
 // B(n) becomes (B(n) + 1) mod 2.
 void ToggleEdge(Program& p, int n);
 // Collects clicks until OK; End ends the program from inside the loop.
-void HandleClicks(Program& p);
+Task<> HandleClicks(Program& p);
 
 }  // namespace cubenet

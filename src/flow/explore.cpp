@@ -24,7 +24,7 @@ int CutsOf(const Program& p) {
 // Draws the fold frame by frame on the clock: the closed cube moving to
 // where it opens, then opening. False when a press or release ended it
 // early.
-bool PlayFold(Program& p, const Layout& layout, int cuts) {
+Task<bool> PlayFold(Program& p, const Layout& layout, int cuts) {
   Screen& s = p.scr;
   const FoldPlace at = PlaceFold(layout);
   constexpr int kLast = kMoveFrames + kFoldFrames;
@@ -45,9 +45,11 @@ bool PlayFold(Program& p, const Layout& layout, int cuts) {
     }
     if (frame == kLast) break;
     const std::int64_t next = start + static_cast<std::int64_t>(frame + 1) * kFoldFrameMilliseconds;
-    if (s.WaitForInput(static_cast<int>(next - now))) return false;
+    const bool ended_by_input = co_await s.WaitForInput(static_cast<int>(next - now));
+    if (ended_by_input) co_return false;
   }
-  return !s.WaitForInput(kFlatMilliseconds);
+  const bool ended_by_input = co_await s.WaitForInput(kFlatMilliseconds);
+  co_return !ended_by_input;
 }
 
 }  // namespace
@@ -59,21 +61,25 @@ Outcome Judge(int cuts) {
   return {Outcome::Kind::kNet, 1, FigureOf(cuts)};
 }
 
-void ShowUnfolding(Program& p) {
+Task<> ShowUnfolding(Program& p) {
   Screen& s = p.scr;
   const int cuts = CutsOf(p);
   const Outcome outcome = Judge(cuts);
   ClearResultLine(s);
   s.ServiceEvents();
-  const bool cut_short = outcome.kind == Outcome::Kind::kNet && !PlayFold(p, LayOut(cuts), cuts);
+  bool cut_short = false;
+  if (outcome.kind == Outcome::Kind::kNet) {
+    const bool played = co_await PlayFold(p, LayOut(cuts), cuts);
+    cut_short = !played;
+  }
   DrawResult(p, outcome, cuts);
   // The click that ended the fold does nothing else.
   if (cut_short) {
-    while (s.ButtonDown() != 0) s.ServiceEventsWhileWaiting();
+    while (s.ButtonDown() != 0) co_await s.ServiceEventsWhileWaiting();
   }
 }
 
-void RunExplorer(Program& p) {
+Task<> RunExplorer(Program& p) {
   Screen& s = p.scr;
   s.ClearScreen();
   SetColours(p);
@@ -85,9 +91,9 @@ void RunExplorer(Program& p) {
   DrawCutCube(p);
   s.ServiceEvents();
   for (;;) {
-    HandleClicks(p);
+    co_await HandleClicks(p);
     s.ServiceEvents();
-    ShowUnfolding(p);
+    co_await ShowUnfolding(p);
     s.ServiceEvents();
   }
 }

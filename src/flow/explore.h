@@ -26,7 +26,7 @@ inline constexpr int kResultY = 32;
 inline constexpr int kResultColour = kLabelColour;
 
 // Set-up, then cutting and unfolding until End; never returns.
-[[noreturn]] void RunExplorer(Program& p);
+Task<> RunExplorer(Program& p);
 
 // What OK shows for a set of cut edges. A loop anywhere keeps the cube
 // closed, even when other faces have come apart: nothing unfolds until
@@ -72,6 +72,6 @@ void ClearResultLine(Screen& s);
 // piece without a loop, and shows the result in place of the last one. A
 // press during the fold ends it at once with the result; that click does
 // nothing else.
-void ShowUnfolding(Program& p);
+Task<> ShowUnfolding(Program& p);
 
 }  // namespace cubenet

@@ -44,14 +44,14 @@ void CheckAnswer(Program& p) {
   }
 }
 
-void ShowWrongMessage(Program& p) {
+Task<> ShowWrongMessage(Program& p) {
   // The message covers the top-left corner of figure No.11: what lies under
   // it is kept and put back afterwards, so the figure stays whole.
   std::array<std::uint8_t, kMessageWidth * kMessageHeight> under{};
   p.scr.surface().CopyOut(kMessageCells, under.data());
   p.scr.DrawText(kMessageX, kMessageY, kWrongMessage, kMessageMag, kMessageMag, kWarningColour);
   p.scr.ServiceEvents();
-  p.scr.Pause();
+  co_await p.scr.Pause();
   p.scr.surface().CopyIn(kMessageCells, under.data());
 }
 

@@ -40,7 +40,7 @@ void ShuffleProblems(Program& p) {
   }
 }
 
-void RunPuzzle(Program& p) {
+Task<> RunPuzzle(Program& p) {
   Screen& s = p.scr;
   s.ClearScreen();
   s.ServiceEvents();
@@ -73,19 +73,19 @@ void RunPuzzle(Program& p) {
     DrawEdgeMarkers(p);
     s.ServiceEvents();
     for (;;) {
-      HandleClicks(p);
+      co_await HandleClicks(p);
       s.ServiceEvents();
       // The centre segment of edge 8 once more, in the colour of its state.
       s.DrawLine(p.X, p.Y, p.X + 100, p.Y, p.B(8) == 1 ? p.CL : p.C0);
       CheckAnswer(p);
       s.ServiceEvents();
       if (p.RW != 0) break;
-      ShowWrongMessage(p);
+      co_await ShowWrongMessage(p);
       s.ServiceEvents();
     }
     ShowSpeedRings(p);
     s.ServiceEvents();
-    s.Pause();
+    co_await s.Pause();
     s.FillBox(0, 50, 639, 399, 0);
     s.ServiceEvents();
   }

@@ -15,7 +15,7 @@ inline constexpr std::string_view kWrongMessage = "違います";
 
 // Set-up, then the eleven problems in a random order; ends the program
 // through EndProgram and never returns.
-[[noreturn]] void RunPuzzle(Program& p);
+Task<> RunPuzzle(Program& p);
 
 // The colours, set once at start: uncut edges, net lines, shaded faces and
 // cut edges.
@@ -30,7 +30,7 @@ void ShuffleProblems(Program& p);
 // Judges the current cuts against the four patterns of the problem shown.
 void CheckAnswer(Program& p);
 // "違います" for one pause, then the screen exactly as before it.
-void ShowWrongMessage(Program& p);
+Task<> ShowWrongMessage(Program& p);
 // One to five rings, more the faster the problem was solved.
 void ShowSpeedRings(Program& p);
 

@@ -186,7 +186,7 @@ bool KeyboardInput::TakeFedInto(const ScaledPlacement& at, int& button, int& x, 
   return true;
 }
 
-bool KeyboardInput::OnPointerPress() {
+bool KeyboardInput::Hide() {
   if (!KeyboardFocus(shown_, position_).OnPointerPress()) return false;
   stale_ = Union(stale_, OutlineBounds(position_));
   return true;

@@ -129,9 +129,11 @@ class KeyboardInput {
   // (`x`, `y`) its WindowPixelOf for the surface placed at `at`. False, and
   // nothing changed, when nothing is queued.
   bool TakeFedInto(const ScaledPlacement& at, int& button, int& x, int& y);
-  // A real press of the pointer button: hides the focus, and its outline's
-  // area joins stale(). True when the outline was shown.
-  bool OnPointerPress();
+  // Hides the focus, and its outline's area joins stale(); true when the
+  // outline was shown. A real press of the pointer button does so, and so
+  // does the window's losing the keyboard.
+  bool Hide();
+  bool OnPointerPress() { return Hide(); }
   // At the start of a pause: drops the queued clicks, all but a release
   // whose press the click loop has taken already, so the button is never
   // left held.

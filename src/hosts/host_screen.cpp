@@ -3,14 +3,24 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <utility>
 
 namespace cubenet {
 
 int HostScreen::ClockSeconds() {
   // Whole seconds of the platform's monotonic clock: the time taken on a
   // problem is never negative, even across midnight or a change of the
-  // system time.
-  return static_cast<int>(NowMs() / 1000);
+  // system time. Counted from the first reading, which keeps its seconds
+  // below 2^30 (a clock of milliseconds since 1970, as the page's, would
+  // pass an int's seconds in 2038): the readings still differ from one run
+  // to the next, as the problem order's seed needs, and stay in range for
+  // decades of one run.
+  const std::int64_t seconds = ClockMilliseconds() / 1000;
+  if (!clock_started_) {
+    clock_started_ = true;
+    clock_first_ = seconds;
+  }
+  return static_cast<int>(clock_first_ % (std::int64_t{1} << 30) + (seconds - clock_first_));
 }
 
 void HostScreen::OnPointerMove(int window_x, int window_y) {
@@ -97,59 +107,89 @@ void HostScreen::ServiceEvents() {
   PresentIfChanged(false);
 }
 
-void HostScreen::ServiceEventsWhileWaiting() {
-  const Took took = TakePending();
-  PresentIfChanged(true);
-  if (!first_wait_done_) {
-    first_wait_done_ = true;
-    FirstFrameShown();
+int HostScreen::Step(Task<>& program) {
+  if (!program.started()) program.Start();
+  while (!program.done()) {
+    const int sleep = GoOnWaiting();
+    if (sleep != kResume) return sleep;
+    std::exchange(waiting_, {}).routine.resume();
   }
-  // Only an event can change what the click loop waits for, so it sleeps
-  // until the next one: no wake-ups while the learner thinks, and a click
-  // wakes it at once.
-  if (took == Took::kNothing) {
-    WaitForEvent(kForever);
-    TakePending();
+  program.Result();
+  return kEnded;
+}
+
+void HostScreen::WaitLater(Wait& wait, coro::coroutine_handle<> routine) {
+  waiting_ = {&wait, routine, 0, false};
+  switch (wait.kind) {
+    case WaitKind::kPointer:
+      break;
+    case WaitKind::kPause:
+      waiting_.deadline = ClockMilliseconds() + wait.milliseconds;
+      // Keys in a pause are dropped, as clicks are, and so is a click that a
+      // key queued on the way to it; only a release whose press has been
+      // taken in still comes, as a real one would, so the button is never
+      // left held.
+      keys_.DropQueuedClicks();
+      // A finger held when the pause begins clicks nothing when it lifts.
+      touch_.Cancel();
+      pausing_ = true;
+      break;
+    case WaitKind::kInput:
+      waiting_.deadline = ClockMilliseconds() + std::max(0, wait.milliseconds);
+      break;
   }
 }
 
-void HostScreen::Pause() {
-  const std::int64_t end = NowMs() + kPauseMilliseconds;
-  // Keys in a pause are dropped, as clicks are, and so is a click that a key
-  // queued on the way to it; only a release whose press has been taken in
-  // still comes, as a real one would, so the button is never left held.
-  keys_.DropQueuedClicks();
-  // A finger held when the pause begins clicks nothing when it lifts.
-  touch_.Cancel();
-  pausing_ = true;
-  ServiceUntil(end, false);
+int HostScreen::EndWait(bool input) {
+  waiting_.wait->input = input;
   pausing_ = false;
+  return kResume;
 }
 
-bool HostScreen::WaitForInput(int milliseconds) {
-  return ServiceUntil(NowMs() + std::max(0, milliseconds), true);
-}
-
-bool HostScreen::ServiceUntil(std::int64_t deadline, bool until_button) {
-  for (;;) {
-    Took took = TakePending();
-    // A click that a key or a finger queued ends the wait with its press
-    // taken in, as a real press does: the one who waited sees the button
-    // down, and can let its release go by (as the fold does, whose ending
-    // click does nothing else).
-    if (until_button && took == Took::kQueued) took = TakePending();
-    const bool presented = PresentIfChanged(true);
-    if (until_button && took == Took::kButton) return true;
-    const std::int64_t now = NowMs();
-    if (now >= deadline) {
-      // A window that shows nothing new until the program waits shows this
-      // frame before the next one is drawn over it, even when presenting
-      // it took the wait's whole time (a late frame of an animation).
-      if (presented && presenting_ == Presenting::kOnlyWhenWaiting) WaitForEvent(0);
-      return false;
+int HostScreen::GoOnWaiting() {
+  if (waiting_.wait->kind == WaitKind::kPointer) {
+    // A pass that slept takes in what woke it, and the click loop looks
+    // again.
+    if (waiting_.slept) {
+      TakePending();
+      return kResume;
     }
-    WaitForEvent(static_cast<int>(std::min<std::int64_t>(deadline - now, INT_MAX)));
+    const Took took = TakePending();
+    PresentIfChanged(true);
+    if (!first_wait_done_) {
+      first_wait_done_ = true;
+      FirstFrameShown();
+    }
+    // Only an event can change what the click loop waits for, so it sleeps
+    // until the next one: no wake-ups while the learner thinks, and a click
+    // wakes it at once.
+    if (took != Took::kNothing) return kResume;
+    waiting_.slept = true;
+    return kForever;
   }
+  // A pause, or a wait for input that a press or release ends.
+  const bool until_button = waiting_.wait->kind == WaitKind::kInput;
+  if (waiting_.slept) return EndWait(false);
+  Took took = TakePending();
+  // A click that a key or a finger queued ends the wait with its press
+  // taken in, as a real press does: the one who waited sees the button
+  // down, and can let its release go by (as the fold does, whose ending
+  // click does nothing else).
+  if (until_button && took == Took::kQueued) took = TakePending();
+  const bool presented = PresentIfChanged(true);
+  if (until_button && took == Took::kButton) return EndWait(true);
+  const std::int64_t now = ClockMilliseconds();
+  if (now < waiting_.deadline) {
+    return static_cast<int>(std::min<std::int64_t>(waiting_.deadline - now, INT_MAX));
+  }
+  // A window that shows nothing new until the program waits shows this
+  // frame before the next one is drawn over it, even when presenting it
+  // took the wait's whole time (a late frame of an animation).
+  if (presented && presenting_ == Presenting::kOnlyWhenWaiting) {
+    waiting_.slept = true;
+    return 0;
+  }
+  return EndWait(false);
 }
 
 bool HostScreen::PresentIfChanged(bool waiting) {
@@ -158,14 +198,14 @@ bool HostScreen::PresentIfChanged(bool waiting) {
   }
   if (!waiting) {
     if (presenting_ == Presenting::kOnlyWhenWaiting) return false;
-    if (NowMs() - last_present_ms_ < kFrameMs) return false;
+    if (ClockMilliseconds() - last_present_ms_ < kFrameMs) return false;
   }
   PresentNow();
   return true;
 }
 
 void HostScreen::PresentNow() {
-  last_present_ms_ = NowMs();
+  last_present_ms_ = ClockMilliseconds();
   // Where a loupe was or now is: the picture's pixels there, and black off
   // the picture.
   const PixelRect loupe_stale = touch_.TakeStale();

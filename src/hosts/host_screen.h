@@ -13,11 +13,18 @@ namespace cubenet {
 
 // The screen services as every host gives them: the rules of events,
 // presenting, waiting and pausing, written once over what a platform alone
-// can do. A host derives from HostScreen, implements the four platform calls
-// (TakeOneEvent, WaitForEvent, NowMs, PresentFrame), and reports what its
-// events say through the On... calls, in window pixels. It keeps only what is
-// its platform's own: opening the window, reading its events and keys, and
-// putting pixels on it.
+// can do. A host derives from HostScreen, implements the platform calls
+// (TakeOneEvent, ClockMilliseconds, PresentFrame, and for a host with a loop
+// of its own WaitForEvent), and reports what its events say through the
+// On... calls, in window pixels. It keeps only what is its platform's own:
+// opening the window, reading its events and keys, and putting pixels on it.
+//
+// The host drives. The program's waits suspend it (screen/task.h), and the
+// host's loop calls Step, which takes events in, presents, and resumes the
+// program whenever the wait it is in is over, until it has to sleep: Step
+// returns how long the host may sleep before it calls Step again (or at the
+// next event, whichever comes first), kForever for a wait without end.
+// Nothing blocks inside the program, and no host needs a second stack.
 //
 // The rules:
 //  - One pass takes in pending events up to and including the first press
@@ -48,22 +55,33 @@ class HostScreen : public Screen {
   int PointerY() final { return SurfacePointAt(placement_, pointer_x_, pointer_y_).y; }
   int ClockSeconds() final;
   void ServiceEvents() final;
-  void ServiceEventsWhileWaiting() final;
-  void Pause() final;
 
-  // For a mode that moves in time (the explorer's fold, which a click
-  // ends): the platform's clock in milliseconds, and a wait of at most
-  // `milliseconds` that takes events in and presents as a wait does,
-  // sleeping between them, and returns true as soon as a press or release
-  // of the button has come in (a real one or one that a key fed), false
-  // when the time ran out. With 0 or less it takes in only what is pending.
-  std::int64_t ClockMilliseconds() final { return NowMs(); }
-  bool WaitForInput(int milliseconds) final;
+  // What Step returns: the host may sleep without end (until the next
+  // event), and the routine has ended.
+  static constexpr int kForever = -1;
+  static constexpr int kEnded = -2;
+
+  // Runs `program` on: starts it at the first call, takes events in,
+  // presents, and resumes it each time the wait it is in is over, until it
+  // must sleep: returns how long (kForever: until the next event), or
+  // kEnded once the program has returned. The end of the program by
+  // EndProgram or by a close comes out as ProgramEnded, a failure as its
+  // exception. The waits, as the program sees them:
+  //  - a pass of the wait for the pointer takes in what is pending, and
+  //    when nothing was, sleeps until the next event;
+  //  - a pause and a wait for input sleep until their end or the next
+  //    event; a wait for input ends at the first press or release of the
+  //    button (a real one, or one that a key or a finger fed).
+  int Step(Task<>& program);
 
   // While the puzzle draws, the window is refreshed at most this often.
   static constexpr int kFrameMs = 16;
-  // WaitForEvent's timeout for a wait without end.
-  static constexpr int kForever = -1;
+
+  // For a host that runs its own loop: sleeps until an event may be
+  // pending, or for at most `timeout_ms` (not negative) or without end
+  // (kForever). A host that is called back instead (the page) never sleeps
+  // here.
+  virtual void WaitForEvent(int timeout_ms) = 0;
 
  protected:
   // kOnlyWhenWaiting: for a window that shows nothing new until the
@@ -92,16 +110,12 @@ class HostScreen : public Screen {
   };
 
   // The platform. TakeOneEvent takes one pending event in, through the
-  // On... calls, and returns false when none was pending. WaitForEvent
-  // sleeps until an event may be pending, or for at most `timeout_ms` (not
-  // negative) or without end (kForever). NowMs is a monotonic clock in
-  // milliseconds; its seconds seed the problem order, so it must not start
-  // from zero at each start of the program. PresentFrame puts a frame on
-  // the window; false when it could not draw on it at all (the next frame
-  // is then whole).
+  // On... calls, and returns false when none was pending.
+  // ClockMilliseconds (Screen's) is the platform's monotonic clock; its
+  // seconds seed the problem order, so it must not start from zero at each
+  // start of the program. PresentFrame puts a frame on the window; false
+  // when it could not draw on it at all (the next frame is then whole).
   virtual bool TakeOneEvent() = 0;
-  virtual void WaitForEvent(int timeout_ms) = 0;
-  virtual std::int64_t NowMs() = 0;
   virtual bool PresentFrame(const Frame& frame) = 0;
   // Once, at the first wait, when its frame has been presented.
   virtual void FirstFrameShown() {}
@@ -136,11 +150,15 @@ class HostScreen : public Screen {
   // The window was asked to close: the program ends at this pass.
   void OnCloseAsked() { close_asked_ = true; }
   // The window lost the keyboard: the focus hides, as at a click.
-  void HideFocus() { keys_.OnPointerPress(); }
+  void HideFocus() { keys_.Hide(); }
 
-  // One pass of taking in, as the services do it; for a host that takes its
-  // first events before the puzzle starts.
-  void TakeEvents() { TakePending(); }
+  // What one pass takes in. kQueued: the pass ended at a key or a finger
+  // that queued a click, whose press the next pass takes in.
+  enum class Took { kNothing, kEvents, kButton, kQueued };
+  // One pass of taking in, as the services do it: pending events up to and
+  // including the first press or release; a host may take its first events
+  // so before the program starts.
+  Took TakePending();
   // Presents what changed now, whatever the frame time.
   void PresentNow();
 
@@ -171,21 +189,39 @@ class HostScreen : public Screen {
   }
 
  private:
-  // kQueued: the pass ended at a key or a finger that queued a click, whose
-  // press the next pass takes in.
-  enum class Took { kNothing, kEvents, kButton, kQueued };
-  Took TakePending();
+  // Every wait suspends the program, which Step resumes.
+  bool WaitAtOnce(Wait&) final { return false; }
+  void WaitLater(Wait& wait, coro::coroutine_handle<> waiting) final;
+  // Goes on with the wait the program is in: kResume when it is over (its
+  // result set), else how long the host may sleep.
+  static constexpr int kResume = -3;
+  int GoOnWaiting();
+  // The wait is over: the program goes on from it with `input`.
+  int EndWait(bool input);
+
   // True when it presented.
   bool PresentIfChanged(bool waiting);
-  // Takes events in and presents until the clock reaches `deadline`,
-  // sleeping in between; with `until_button`, returns at the first press or
-  // release. True when it returned for a press or release.
-  bool ServiceUntil(std::int64_t deadline, bool until_button);
   // The parts of window rectangle `window` that lie inside the window and
   // off the picture (at most four), kept until the next call.
   std::span<const PixelRect> BlankAround(const PixelRect& window);
   // The window as a finger's choice needs it.
   TouchView View() const { return {placement_, window_w_, window_h_, reach_}; }
+
+  // The wait the program is in, and the routine that waits.
+  struct Waiting {
+    Wait* wait = nullptr;
+    coro::coroutine_handle<> routine;
+    std::int64_t deadline = 0;  // of a pause or a wait for input
+    // A pass of the wait for the pointer that found nothing pending has
+    // slept; a timed wait reached its end just as it presented, on a window
+    // that shows that only while the program waits, and has given it the
+    // time to show it.
+    bool slept = false;
+  };
+  Waiting waiting_;
+  // The clock's first reading in seconds.
+  bool clock_started_ = false;
+  std::int64_t clock_first_ = 0;
 
   const Presenting presenting_;
   ScaledPlacement placement_;

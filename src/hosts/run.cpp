@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "flow/explore.h"
 #include "flow/puzzle.h"
@@ -9,28 +10,50 @@
 
 namespace cubenet {
 
-int RunProgram(const std::function<std::unique_ptr<Screen>()>& open, Mode mode) {
+Task<> RunMode(Program& p, Mode mode) {
+  if (mode == Mode::kExplorer) return RunExplorer(p);
+  return RunPuzzle(p);
+}
+
+void ReportFailure(const char* reason) {
+  // Put out without printf, which the browser's build would carry for
+  // this line alone.
+  std::fputs("cubenet: ", stderr);
+  std::fputs(reason, stderr);
+  std::fputc('\n', stderr);
+}
+
+ProgramRun::ProgramRun(std::unique_ptr<HostScreen> screen, Mode mode)
+    : screen_(std::move(screen)), program_(*screen_), routine_(RunMode(program_, mode)) {}
+
+int ProgramRun::Step() {
+  if (ended_) return HostScreen::kEnded;
+  try {
+    const int sleep = screen_->Step(routine_);
+    if (sleep != HostScreen::kEnded) return sleep;
+  } catch (const ProgramEnded&) {
+  } catch (const std::exception& e) {
+    ReportFailure(e.what());
+    status_ = 1;
+  }
+  // Whatever ended it, the routine goes now, with all it waited on.
+  routine_ = {};
+  ended_ = true;
+  return HostScreen::kEnded;
+}
+
+int RunProgram(const std::function<std::unique_ptr<HostScreen>()>& open, Mode mode) {
   EndWhenOutOfMemory();
   try {
-    const std::unique_ptr<Screen> screen = open();
-    Program program(*screen);
-    try {
-      if (mode == Mode::kExplorer) {
-        RunExplorer(program);
-      } else {
-        RunPuzzle(program);
-      }
-    } catch (const ProgramEnded&) {
+    ProgramRun run(open(), mode);
+    for (int sleep = run.Step(); sleep != HostScreen::kEnded; sleep = run.Step()) {
+      run.screen().WaitForEvent(sleep);
     }
+    return run.status();
   } catch (const std::exception& e) {
-    // Put out without printf, which the browser's build would carry for
-    // this line alone.
-    std::fputs("cubenet: ", stderr);
-    std::fputs(e.what(), stderr);
-    std::fputc('\n', stderr);
+    ReportFailure(e.what());
     return 1;
   }
-  return 0;
 }
 
 }  // namespace cubenet

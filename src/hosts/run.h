@@ -3,7 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "screen/screen.h"
+#include "hosts/host_screen.h"
+#include "program/program.h"
 
 namespace cubenet {
 
@@ -11,12 +12,41 @@ namespace cubenet {
 // cuts the cube freely and watches it unfold.
 enum class Mode { kPuzzle, kExplorer };
 
-// What every host's main does: opens its screen with `open`, runs the puzzle
-// (or the explorer) on it to the end and takes the screen down. Returns the
-// exit status: 0 when the program ended (End, the eleventh answer, the
-// window closed); 1 when the screen could not be opened or failed, after one
-// line "cubenet: <reason>" on standard error; when memory runs out, 1 after
-// "cubenet: out of memory".
-int RunProgram(const std::function<std::unique_ptr<Screen>()>& open, Mode mode = Mode::kPuzzle);
+// The routine of a mode, from its set-up to its end.
+Task<> RunMode(Program& p, Mode mode);
+
+// One run of the program on a host's screen, which the host drives: Step
+// runs it on until it must sleep, as HostScreen::Step, and returns how long
+// the host may sleep (HostScreen::kForever: until the next event), or
+// HostScreen::kEnded once the program has ended; status() then tells how:
+// 0 when it ended (End, the eleventh answer, the window closed), 1 when the
+// screen failed, after one line "cubenet: <reason>" on standard error.
+class ProgramRun {
+ public:
+  ProgramRun(std::unique_ptr<HostScreen> screen, Mode mode);
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  int Step();
+  int status() const { return status_; }
+  HostScreen& screen() { return *screen_; }
+
+ private:
+  std::unique_ptr<HostScreen> screen_;
+  Program program_;
+  Task<> routine_;  // destroyed before the program and the screen
+  int status_ = 0;
+  bool ended_ = false;
+};
+
+// What a desktop host's main does: opens its screen with `open`, runs the
+// mode on it to the end in the host's loop (Step, then the platform's wait
+// for as long as it says) and takes the screen down. Returns the exit
+// status as ProgramRun's; 1 too when the screen could not be opened, after
+// its reason; when memory runs out, 1 after "cubenet: out of memory".
+int RunProgram(const std::function<std::unique_ptr<HostScreen>()>& open, Mode mode = Mode::kPuzzle);
+
+// Says "cubenet: <reason>" on standard error.
+void ReportFailure(const char* reason);
 
 }  // namespace cubenet

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string_view>
 
+#include "screen/coroutine.h"
 #include "screen/palette.h"
 #include "screen/random.h"
 #include "screen/surface.h"
+#include "screen/task.h"
 
 namespace cubenet {
 
@@ -66,31 +69,62 @@ class Screen {
 
   // Handles pending window events and returns at once.
   virtual void ServiceEvents() = 0;
-  // The same, called from the passes of a wait for the pointer: the host may
-  // sleep until the next event instead of spinning.
-  virtual void ServiceEventsWhileWaiting() = 0;
-  // Stands still for kPauseMilliseconds while events keep being serviced.
-  virtual void Pause() = 0;
+
+  // The waits of the program, each co_awaited by a routine that is a Task
+  // (screen/task.h):
+  //   co_await ServiceEventsWhileWaiting(): one pass of a wait for the
+  //     pointer; events are serviced, and the host may sleep until the next
+  //     one instead of spinning.
+  //   co_await Pause(): stands still for kPauseMilliseconds while events
+  //     keep being serviced.
+  //   co_await WaitForInput(milliseconds): services events for up to
+  //     `milliseconds` (0 or less: only what is pending), with what has
+  //     been drawn shown; true as soon as the pointer's button has been
+  //     pressed or released, false when the time has run out. An animation
+  //     waits so between its frames, so that a click ends it at once.
+  enum class WaitKind { kPointer, kPause, kInput };
+  struct [[nodiscard]] Wait {
+    Screen& screen;
+    WaitKind kind;
+    int milliseconds = 0;
+    bool input = false;  // for kInput: a press or release ended it
+
+    bool await_ready() { return screen.WaitAtOnce(*this); }
+    void await_suspend(coro::coroutine_handle<> waiting) { screen.WaitLater(*this, waiting); }
+    bool await_resume() const noexcept { return input; }
+  };
+  Wait ServiceEventsWhileWaiting() { return {*this, WaitKind::kPointer}; }
+  Wait Pause() { return {*this, WaitKind::kPause, kPauseMilliseconds}; }
+  Wait WaitForInput(int milliseconds) { return {*this, WaitKind::kInput, milliseconds}; }
 
   // Milliseconds of a monotonic clock, for animations: differences are
   // elapsed time. Each screen has its own (the browser's build would carry
   // the standard library's error messages and printf for a steady clock
   // here that it never reads).
   virtual std::int64_t ClockMilliseconds() = 0;
-  // Services events for up to `milliseconds` (0 or less: only what is
-  // pending), with what has been drawn shown; returns true as soon as the
-  // pointer's button has been pressed or released, false when the time has
-  // run out. An animation calls it between its frames, so that a click ends
-  // it at once. This one polls ServiceEvents until the time is up: a host
-  // sleeps until its next event or the end of the time instead.
-  virtual bool WaitForInput(int milliseconds);
 
   // Ends the program; never returns.
   [[noreturn]] void EndProgram() { throw ProgramEnded{}; }
+
+ protected:
+  // A screen that can do a wait there and then (the tests' scripted screen)
+  // does it in WaitAtOnce, sets its result and returns true. Otherwise
+  // WaitAtOnce returns false, the routine that waits is suspended, and
+  // WaitLater hands it over: the screen resumes `waiting` when the wait is
+  // over, with `wait.input` set (the Wait lives until then).
+  virtual bool WaitAtOnce(Wait& wait) = 0;
+  virtual void WaitLater(Wait& wait, coro::coroutine_handle<> waiting) = 0;
 
  private:
   Surface surface_;
   RandomSequence random_;
 };
+
+// Does one of the screen's waits there and then, on a screen that does every
+// wait at once (the scripted screen), and returns its result.
+inline bool RunAtOnce(Screen::Wait wait) {
+  if (!wait.await_ready()) throw std::logic_error("a wait on a screen that cannot wait at once");
+  return wait.await_resume();
+}
 
 }  // namespace cubenet

@@ -4,6 +4,25 @@
 
 namespace cubenet {
 
+bool ScriptedScreen::WaitAtOnce(Wait& wait) {
+  switch (wait.kind) {
+    case WaitKind::kPointer:
+      WaitPass();
+      break;
+    case WaitKind::kPause:
+      PauseNow();
+      break;
+    case WaitKind::kInput:
+      wait.input = WaitForInputNow(wait.milliseconds);
+      break;
+  }
+  return true;
+}
+
+void ScriptedScreen::WaitLater(Wait&, coro::coroutine_handle<>) {
+  throw std::logic_error("the scripted screen does every wait at once");
+}
+
 ScriptedScreen& ScriptedScreen::Press(int x, int y) {
   steps_.push_back({Step::Kind::kPress, x, y, {}});
   return *this;
@@ -48,7 +67,7 @@ float ScriptedScreen::Random() {
   return Screen::Random();
 }
 
-void ScriptedScreen::ServiceEventsWhileWaiting() {
+void ScriptedScreen::WaitPass() {
   ++service_calls_;
   if (waits_ >= wait_limit_) throw WaitLimitReached(waits_);
   ++waits_;
@@ -80,7 +99,7 @@ void ScriptedScreen::Take(const Step& step) {
   y_ = step.y;
 }
 
-bool ScriptedScreen::WaitForInput(int milliseconds) {
+bool ScriptedScreen::WaitForInputNow(int milliseconds) {
   ++service_calls_;
   ++frame_waits_;
   if (on_frame) on_frame(*this);
@@ -116,7 +135,7 @@ bool ScriptedScreen::WaitForInput(int milliseconds) {
   return false;
 }
 
-void ScriptedScreen::Pause() {
+void ScriptedScreen::PauseNow() {
   ++service_calls_;
   ++pauses_;
   if (on_pause) on_pause(*this);

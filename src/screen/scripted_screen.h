@@ -82,12 +82,21 @@ class ScriptedScreen : public Screen {
   void SeedRandom(int seed) override;
   float Random() override;
   void ServiceEvents() override { ++service_calls_; }
-  void ServiceEventsWhileWaiting() override;
-  void Pause() override;
   std::int64_t ClockMilliseconds() override { return clock_ms_; }
-  bool WaitForInput(int milliseconds) override;
+
+ protected:
+  // Every wait is done at once, from the script: the program never
+  // suspends on this screen.
+  bool WaitAtOnce(Wait& wait) override;
+  void WaitLater(Wait& wait, coro::coroutine_handle<> waiting) override;
 
  private:
+  // The waits: one pass of a wait for the pointer, a pause, and a wait for
+  // input between the frames of an animation.
+  void WaitPass();
+  void PauseNow();
+  bool WaitForInputNow(int milliseconds);
+
   struct Step {
     enum class Kind { kPress, kRelease, kMove, kAdvance, kHook } kind;
     int x = 0, y = 0;  // the pointer position; for kAdvance, x is milliseconds

@@ -224,7 +224,7 @@ TEST_F(MarkedCubeFixture, AStrokeOverItsMarkerRecoloursTheCrossedCirclePixels) {
 struct ClickFixture : MarkedCubeFixture {
   bool Returned() {
     try {
-      HandleClicks(p);
+      RunAtOnce(HandleClicks(p));
       return true;
     } catch (const ScriptExhausted&) {
       return false;
@@ -302,7 +302,7 @@ TEST_F(ClickFixture, AClickCountsAtTheReleaseWhereThePointerIsThen) {
 
 TEST_F(ClickFixture, AButtonHeldOnEntryCountsAtItsRelease) {
   s.Press(0, 0);
-  s.ServiceEventsWhileWaiting();  // held before the click loop starts
+  RunAtOnce(s.ServiceEventsWhileWaiting());  // held before the click loop starts
   ASSERT_EQ(s.ButtonDown(), 1);
   s.Release(55, 105);
   Click(s, kOkButton);
@@ -325,7 +325,7 @@ TEST_F(ClickFixture, EndEndsTheProgramFromInsideTheLoop) {
   Click(s, MarkerOf(3));
   Click(s, kEndButton);
   Click(s, MarkerOf(4));
-  EXPECT_THROW(HandleClicks(p), ProgramEnded);
+  EXPECT_THROW(RunAtOnce(HandleClicks(p)), ProgramEnded);
   EXPECT_EQ(Cuts(), testing::Pattern({3}));
   EXPECT_EQ(s.StepsLeft(), 2u);
 }

@@ -114,7 +114,7 @@ TEST(WrongMessage, ShowsDuringThePauseAndLeavesTheScreenAsItWas) {
     const Surface before = s.surface();
     Surface during;
     s.on_pause = [&](ScriptedScreen& screen) { during = screen.surface(); };
-    ShowWrongMessage(p);
+    RunAtOnce(ShowWrongMessage(p));
     EXPECT_EQ(s.pauses(), 1);
     EXPECT_EQ(Differences(s.surface(), before), 0) << "No." << problem;
     // The message: glyph pixels in colour 5 within (0, 250) - (127, 281).
@@ -242,7 +242,7 @@ TEST(WholeRun, WrongAnswersCanRepeatWithoutLimit) {
   ClickCuts(s, p.RI(p.MNDAI(1), 2));
   Click(s, kOkButton);
   try {
-    HandleClicks(p);
+    RunAtOnce(HandleClicks(p));
   } catch (const ScriptExhausted&) {
     FAIL();
   }

@@ -156,7 +156,7 @@ TEST(RunPuzzle, ShowsTheCentreOfACutEdgeEightInTheCutColour) {
   Click(s, MarkerOf(8));
   Click(s, kOkButton);
   try {
-    HandleClicks(p);
+    RunAtOnce(HandleClicks(p));
   } catch (const ScriptExhausted&) {
     FAIL();
   }

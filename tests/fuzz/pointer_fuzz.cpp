@@ -124,7 +124,7 @@ class Run {
 
   void Play() {
     try {
-      cubenet::RunPuzzle(p_);
+      cubenet::RunAtOnce(cubenet::RunPuzzle(p_));
     } catch (const cubenet::ScriptExhausted&) {
       CheckSurface();
       return;

@@ -109,6 +109,8 @@ class FakeHost final : public HostScreen {
     return true;
   }
 
+ public:
+  // The platform's sleep: to the next event due, or for the timeout.
   void WaitForEvent(int timeout_ms) override {
     waits_.push_back(timeout_ms);
     history_ += 'w';
@@ -130,8 +132,9 @@ class FakeHost final : public HostScreen {
     }
   }
 
-  std::int64_t NowMs() override { return now_; }
+  std::int64_t ClockMilliseconds() override { return now_; }
 
+ private:
   bool PresentFrame(const Frame& frame) override {
     if (fail_presents_) return false;
     now_ += present_ms_;
@@ -199,6 +202,25 @@ class FakeHost final : public HostScreen {
 
 constexpr int kForever = HostScreen::kForever;
 
+// The host's loop, as a desktop host runs it: Step, and sleep as it says,
+// until the routine has ended.
+void Drive(FakeHost& h, Task<> routine) {
+  for (;;) {
+    const int sleep = h.Step(routine);
+    if (sleep == HostScreen::kEnded) return;
+    h.WaitForEvent(sleep);
+  }
+}
+
+Task<> Awaiting(Screen::Wait wait, bool& out) { out = co_await wait; }
+
+// One of the screen's waits, driven so; its result.
+bool Await(FakeHost& h, Screen::Wait wait) {
+  bool out = false;
+  Drive(h, Awaiting(wait, out));
+  return out;
+}
+
 TEST(HostEvents, OnePassTakesEventsUpToTheFirstButtonEventAndNoFurther) {
   FakeHost h;
   h.Pending(FakeHost::Move(10, 10));
@@ -210,7 +232,7 @@ TEST(HostEvents, OnePassTakesEventsUpToTheFirstButtonEventAndNoFurther) {
   EXPECT_EQ(h.PointerX(), 100);
   EXPECT_EQ(h.PointerY(), 200);
   EXPECT_EQ(h.pending(), 2u);
-  h.ServiceEventsWhileWaiting();
+  Await(h, h.ServiceEventsWhileWaiting());
   EXPECT_EQ(h.ButtonDown(), 0);
   EXPECT_EQ(h.PointerX(), 101);
   EXPECT_EQ(h.pending(), 1u);
@@ -284,7 +306,7 @@ TEST(HostPause, DropsTheClicksThatKeysQueuedBeforeIt) {
   // a click queued before would be half taken, its press held after.
   h.FillBox(0, 250, 100, 280, 5);
   h.PresentTakes(kPauseMilliseconds);
-  h.Pause();
+  Await(h, h.Pause());
   EXPECT_EQ(h.ButtonDown(), 0);
   h.ServiceEvents();
   EXPECT_EQ(h.ButtonDown(), 0);
@@ -300,7 +322,7 @@ TEST(HostPause, KeepsTheReleaseOfAPressTakenInSoTheButtonIsNotLeftHeld) {
   h.ServiceEvents();
   h.ServiceEvents();
   ASSERT_EQ(h.ButtonDown(), 1);
-  h.Pause();
+  Await(h, h.Pause());
   EXPECT_EQ(h.ButtonDown(), 0);
 }
 
@@ -311,7 +333,7 @@ TEST(HostPause, TakesKeysInItAsNothing) {
   ASSERT_TRUE(h.focus_shown());
   h.Arrives(h.now() + 200, FakeHost::Key(FocusKey::kNext));
   h.Arrives(h.now() + 300, FakeHost::Key(FocusKey::kActivate));
-  h.Pause();
+  Await(h, h.Pause());
   EXPECT_EQ(h.focus_position(), 0);
   h.Pending(FakeHost::Move(7, 8));
   h.ServiceEvents();
@@ -323,7 +345,7 @@ TEST(HostPause, StandsForItsLengthAndSleepsUntilTheNextEventOrItsEnd) {
   FakeHost h;
   const std::int64_t start = h.now();
   h.Arrives(start + 300, FakeHost::Move(1, 1));
-  h.Pause();
+  Await(h, h.Pause());
   EXPECT_EQ(h.now(), start + kPauseMilliseconds);
   EXPECT_EQ(h.waits(), (std::vector<int>{kPauseMilliseconds, kPauseMilliseconds - 300}));
 }
@@ -332,7 +354,7 @@ TEST(HostWait, SleepsUntilTheNextEventWithNoWakeUpBefore) {
   FakeHost h;
   const std::int64_t start = h.now();
   h.Arrives(start + 60000, FakeHost::Button(true, 20, 30));
-  while (h.ButtonDown() == 0) h.ServiceEventsWhileWaiting();
+  while (h.ButtonDown() == 0) Await(h, h.ServiceEventsWhileWaiting());
   EXPECT_EQ(h.now(), start + 60000);
   EXPECT_EQ(h.waits(), std::vector<int>{kForever});
   EXPECT_EQ(h.PointerX(), 20);
@@ -355,12 +377,12 @@ TEST(HostClose, EndsTheProgramAtAnyMoment) {
       {"waiting",
        [](FakeHost& h) {
          h.Arrives(h.now() + 5000, FakeHost::Close());
-         for (;;) h.ServiceEventsWhileWaiting();
+         for (;;) Await(h, h.ServiceEventsWhileWaiting());
        }},
       {"pausing",
        [](FakeHost& h) {
          h.Arrives(h.now() + 700, FakeHost::Close());
-         h.Pause();
+         Await(h, h.Pause());
        }},
       {"behind a press",
        [](FakeHost& h) {
@@ -377,14 +399,14 @@ TEST(HostClose, EndsTheProgramAtAnyMoment) {
          EXPECT_TRUE(h.touch_held());
          h.Arrives(h.now() + 1000, FakeHost::TouchMove(1, 310, 200));
          h.Arrives(h.now() + 2000, FakeHost::Close());
-         for (;;) h.ServiceEventsWhileWaiting();
+         for (;;) Await(h, h.ServiceEventsWhileWaiting());
        }},
       {"behind a move in a pass",
        [](FakeHost& h) {
          h.Pending(FakeHost::Move(1, 1));
          h.Pending(FakeHost::Close());
          h.Pending(FakeHost::Move(2, 2));
-         h.ServiceEventsWhileWaiting();
+         Await(h, h.ServiceEventsWhileWaiting());
        }},
   };
   for (const CloseCase& c : cases) {
@@ -419,7 +441,7 @@ TEST(HostPresent, AWaitPresentsWhatChangedAtOnce) {
   h.ServiceEvents();  // within the frame: not yet
   ASSERT_EQ(h.frames().size(), 1u);
   h.Pending(FakeHost::Move(1, 1));
-  h.ServiceEventsWhileWaiting();
+  Await(h, h.ServiceEventsWhileWaiting());
   ASSERT_EQ(h.frames().size(), 2u);
   const PixelRect& r = h.frames()[1].changed;
   EXPECT_EQ(r.x1, 10);
@@ -428,7 +450,7 @@ TEST(HostPresent, AWaitPresentsWhatChangedAtOnce) {
   EXPECT_EQ(r.y2, 40);
   EXPECT_FALSE(h.frames()[1].whole);
   h.Pending(FakeHost::Move(2, 2));
-  h.ServiceEventsWhileWaiting();  // nothing changed: nothing presented
+  Await(h, h.ServiceEventsWhileWaiting());  // nothing changed: nothing presented
   EXPECT_EQ(h.frames().size(), 2u);
 }
 
@@ -441,7 +463,7 @@ TEST(HostPresent, AWindowThatShowsNothingBeforeAWaitIsPresentedOnlyThen) {
   }
   EXPECT_TRUE(h.frames().empty());
   h.Pending(FakeHost::Move(1, 1));
-  h.ServiceEventsWhileWaiting();
+  Await(h, h.ServiceEventsWhileWaiting());
   ASSERT_EQ(h.frames().size(), 1u);
   EXPECT_TRUE(h.frames()[0].whole);
   EXPECT_EQ(h.frames()[0].changed.x2, 80);
@@ -451,7 +473,7 @@ TEST(HostPresent, ANewSizeOrAFailedFramePresentsTheWholeWindowNext) {
   FakeHost h;
   h.PresentNow();
   h.Pending(FakeHost::Size(1300, 900));
-  h.ServiceEventsWhileWaiting();
+  Await(h, h.ServiceEventsWhileWaiting());
   ASSERT_EQ(h.frames().size(), 2u);
   EXPECT_TRUE(h.frames()[1].whole);
   // As wide as the window, 1300 x 5/8 = 812.5 high, centred.
@@ -473,7 +495,7 @@ TEST(HostPresent, ANewSizeOrAFailedFramePresentsTheWholeWindowNext) {
 TEST(HostPresent, WholeScalesOnlyPlaceThePictureAtTheLargestWholeMultiple) {
   FakeHost h(FakeHost::Presenting::kEveryFrame, FakeHost::kWholeScales);
   h.Pending(FakeHost::Size(1300, 900));
-  h.ServiceEventsWhileWaiting();
+  Await(h, h.ServiceEventsWhileWaiting());
   ASSERT_FALSE(h.frames().empty());
   const ScaledPlacement& at = h.frames().back().at;
   EXPECT_EQ(at.scale, 2);
@@ -492,14 +514,14 @@ TEST(HostPresent, TheFocusOutlineGoesOverThePictureAndItsOldPlaceIsPresentedAgai
   FakeHost h;
   h.PresentNow();
   h.Pending(FakeHost::Key(FocusKey::kNext));
-  h.ServiceEventsWhileWaiting();
+  Await(h, h.ServiceEventsWhileWaiting());
   ASSERT_EQ(h.frames().size(), 2u);
   EXPECT_EQ(h.frames()[1].overlay.size(), 4u * kOutlineRings);
   const PixelRect shown = OutlineBounds(0);
   EXPECT_EQ(h.frames()[1].changed.x1, shown.x1);
   EXPECT_EQ(h.frames()[1].changed.y2, shown.y2);
   h.Pending(FakeHost::Button(true, 600, 300));
-  h.ServiceEventsWhileWaiting();
+  Await(h, h.ServiceEventsWhileWaiting());
   ASSERT_EQ(h.frames().size(), 3u);
   EXPECT_TRUE(h.frames()[2].overlay.empty());
   EXPECT_EQ(h.frames()[2].changed.x1, shown.x1);
@@ -527,7 +549,7 @@ FocusPoint NextPress(FakeHost& h) {
 FakeHost& TouchWindow(FakeHost& h) {
   h.KeepWindow();
   h.Pending(FakeHost::Size(kTouchW, kTouchH));
-  h.ServiceEventsWhileWaiting();
+  Await(h, h.ServiceEventsWhileWaiting());
   EXPECT_EQ(h.placement().origin_y, 87);
   return h;
 }
@@ -537,14 +559,14 @@ TEST(HostTouch, ALiftClicksTheChosenTargetThroughTheFedButtonAndThePressHidesThe
   TouchWindow(h);
   h.SetTouchReach(40);
   h.Pending(FakeHost::Key(FocusKey::kNext));
-  h.ServiceEventsWhileWaiting();
+  Await(h, h.ServiceEventsWhileWaiting());
   ASSERT_TRUE(h.focus_shown());
   // 25 window pixels right of edge 8's marker: off its hit area, within
   // the reach.
   const int eight = testing::PositionOf(8);
   const FocusPoint at = TouchAt(h, eight, 25, 0);
   h.Pending(FakeHost::TouchDown(1, at.x, at.y));
-  h.ServiceEventsWhileWaiting();
+  Await(h, h.ServiceEventsWhileWaiting());
   EXPECT_FALSE(h.focus_shown());
   EXPECT_TRUE(h.touch_held());
   EXPECT_EQ(h.ButtonDown(), 0);
@@ -582,7 +604,7 @@ TEST(HostTouch, AfterTheLiftTheWindowIsWhatTheMouseWouldHaveLeft) {
   ASSERT_EQ(before, h.Untouched());
   const FocusPoint ok = TouchAt(h, testing::PositionOf(testing::kOk));
   h.Pending(FakeHost::TouchDown(1, ok.x, ok.y));
-  h.ServiceEventsWhileWaiting();
+  Await(h, h.ServiceEventsWhileWaiting());
   ASSERT_NE(h.window(), h.Untouched());
   const PixelRect d = h.frames().back().loupe.dest;
   ASSERT_FALSE(d.Empty());
@@ -597,7 +619,7 @@ TEST(HostTouch, AfterTheLiftTheWindowIsWhatTheMouseWouldHaveLeft) {
   for (const FocusPoint& f : path) {
     h.FillBox(f.x * 640 / kTouchW, 300, f.x * 640 / kTouchW + 30, 399, colour++ % 15 + 1);
     h.Pending(FakeHost::TouchMove(1, f.x, f.y));
-    h.ServiceEventsWhileWaiting();
+    Await(h, h.ServiceEventsWhileWaiting());
     EXPECT_TRUE(h.touch_held());
     EXPECT_NE(h.window(), h.Untouched()) << f.x << "," << f.y;
   }
@@ -605,7 +627,7 @@ TEST(HostTouch, AfterTheLiftTheWindowIsWhatTheMouseWouldHaveLeft) {
   // no finger had been there.
   h.Pending(FakeHost::TouchUp(1, 700, 770));
   h.Pending(FakeHost::Move(5, 5));
-  h.ServiceEventsWhileWaiting();
+  Await(h, h.ServiceEventsWhileWaiting());
   EXPECT_FALSE(h.touch_held());
   EXPECT_EQ(h.ButtonDown(), 0);
   EXPECT_EQ(h.pending(), 0u);
@@ -619,7 +641,7 @@ TEST(HostTouch, APauseTakesBackAHeldFingerAndTouchesInItDoNothing) {
   const FocusPoint one = TouchAt(h, testing::PositionOf(1));
   const FocusPoint ok = TouchAt(h, testing::PositionOf(testing::kOk));
   h.Pending(FakeHost::TouchDown(1, one.x, one.y));
-  h.ServiceEventsWhileWaiting();
+  Await(h, h.ServiceEventsWhileWaiting());
   ASSERT_TRUE(h.touch_held());
   // The message drawn, then the pause: the held finger moves and lifts in
   // it, a second finger taps OK in it, a third goes down in it and lifts
@@ -632,7 +654,7 @@ TEST(HostTouch, APauseTakesBackAHeldFingerAndTouchesInItDoNothing) {
   h.Arrives(start + 300, FakeHost::TouchDown(2, ok.x, ok.y));
   h.Arrives(start + 400, FakeHost::TouchUp(2, ok.x, ok.y));
   h.Arrives(start + 500, FakeHost::TouchDown(3, ok.x, ok.y));
-  h.Pause();
+  Await(h, h.Pause());
   EXPECT_EQ(h.now(), start + kPauseMilliseconds);
   EXPECT_FALSE(h.touch_held());
   ASSERT_GT(h.frames().size(), before);
@@ -661,13 +683,13 @@ TEST(HostTouch, ALiftJustBeforeOrAsAPauseBeginsClicksNothing) {
     TouchWindow(h);
     const FocusPoint ok = TouchAt(h, testing::PositionOf(testing::kOk));
     h.Pending(FakeHost::TouchDown(1, ok.x, ok.y));
-    h.ServiceEventsWhileWaiting();
+    Await(h, h.ServiceEventsWhileWaiting());
     // The screen finishes: the last drawing's pass takes the lift in, or
     // the lift is still pending when the pause begins.
     h.FillBox(0, 250, 100, 280, 5);
     h.Pending(FakeHost::TouchUp(1, ok.x, ok.y));
     if (taken_before) h.ServiceEvents();
-    h.Pause();
+    Await(h, h.Pause());
     EXPECT_EQ(h.ButtonDown(), 0);
     h.Pending(FakeHost::Move(7, 8));
     h.ServiceEvents();
@@ -694,7 +716,7 @@ TEST(HostTouch, ALiftAsTheScreenIsDrawnIsTakenByTheClickLoopAfterIt) {
   DrawCube(p);
   h.ServiceEvents();
   DrawEdgeMarkers(p);
-  EXPECT_THROW(HandleClicks(p), Idle);
+  EXPECT_THROW(Drive(h, HandleClicks(p)), Idle);
   for (int n = 1; n <= 12; ++n) EXPECT_EQ(p.B(n), n == 3 ? 1 : 0) << n;
   EXPECT_EQ(h.window(), h.Untouched());
 }
@@ -723,14 +745,14 @@ TEST(HostTouch, AMousePressWhileAFingerIsHeldTakesTheFingerBack) {
   TouchWindow(h);
   const FocusPoint one = TouchAt(h, testing::PositionOf(1));
   h.Pending(FakeHost::TouchDown(1, one.x, one.y));
-  h.ServiceEventsWhileWaiting();
+  Await(h, h.ServiceEventsWhileWaiting());
   h.Pending(FakeHost::Button(true, 5, 5));
   h.Pending(FakeHost::TouchUp(1, one.x, one.y));
   h.Pending(FakeHost::Button(false, 5, 5));
-  h.ServiceEventsWhileWaiting();
+  Await(h, h.ServiceEventsWhileWaiting());
   EXPECT_EQ(h.ButtonDown(), 1);
   EXPECT_EQ(h.PointerX(), -1);
-  h.ServiceEventsWhileWaiting();
+  Await(h, h.ServiceEventsWhileWaiting());
   EXPECT_EQ(h.ButtonDown(), 0);
   EXPECT_EQ(h.PointerX(), -1);  // the real release, and no fed click
   EXPECT_EQ(h.pending(), 0u);
@@ -741,15 +763,15 @@ TEST(HostTouch, ANewWindowSizeWhileAFingerIsHeldPlacesItsLoupeAnew) {
   FakeHost h;
   TouchWindow(h);
   h.Pending(FakeHost::TouchDown(1, 900, 700));
-  h.ServiceEventsWhileWaiting();
+  Await(h, h.ServiceEventsWhileWaiting());
   h.Pending(FakeHost::Size(640, 400));
-  h.ServiceEventsWhileWaiting();
+  Await(h, h.ServiceEventsWhileWaiting());
   const PixelRect d = h.frames().back().loupe.dest;
   ASSERT_FALSE(d.Empty());
   EXPECT_LT(d.x2, 640);
   EXPECT_LT(d.y2, 400);
   h.Pending(FakeHost::TouchCancel(1));
-  h.ServiceEventsWhileWaiting();
+  Await(h, h.ServiceEventsWhileWaiting());
   EXPECT_FALSE(h.touch_held());
   EXPECT_EQ(h.window(), h.Untouched());
 }
@@ -758,10 +780,10 @@ TEST(HostWaitForInput, ReturnsAtTheFirstButtonEventOrWhenTheTimeRunsOut) {
   FakeHost h;
   const std::int64_t start = h.ClockMilliseconds();
   h.Arrives(start + 10, FakeHost::Move(3, 3));
-  EXPECT_FALSE(h.WaitForInput(33));
+  EXPECT_FALSE(Await(h, h.WaitForInput(33)));
   EXPECT_EQ(h.ClockMilliseconds(), start + 33);
   h.Arrives(start + 40, FakeHost::Button(true, 3, 3));
-  EXPECT_TRUE(h.WaitForInput(33));
+  EXPECT_TRUE(Await(h, h.WaitForInput(33)));
   EXPECT_EQ(h.ClockMilliseconds(), start + 40);
   EXPECT_EQ(h.ButtonDown(), 1);
 }
@@ -773,7 +795,7 @@ TEST(HostWaitForInput, AKeyThatClicksEndsItAsAClickDoes) {
   const std::int64_t start = h.ClockMilliseconds();
   h.Arrives(start + 10, FakeHost::Key(FocusKey::kNext));
   h.Arrives(start + 20, FakeHost::Key(FocusKey::kActivate));
-  EXPECT_TRUE(h.WaitForInput(50));
+  EXPECT_TRUE(Await(h, h.WaitForInput(50)));
   EXPECT_EQ(h.ClockMilliseconds(), start + 20);
   EXPECT_TRUE(h.focus_shown());
 }
@@ -798,7 +820,7 @@ TEST(HostWaitForInput, OnAWindowThatShowsOnlyWhileWaitingEveryFrameOfAFoldIsShow
     }
     click(testing::kOkButton);
     Program p(h);
-    EXPECT_THROW(RunExplorer(p), Idle);
+    EXPECT_THROW(Drive(h, RunExplorer(p)), Idle);
     EXPECT_GT(h.frames().size(), 20u);
     EXPECT_EQ(h.history().find("ff"), std::string::npos) << h.history();
   }
@@ -832,7 +854,7 @@ TEST(HostWaitForInput, AFingersTapOrAKeyThatEndsTheFoldDoesNothingElse) {
       h.Arrives(at_ms + 10, FakeHost::TouchUp(1, m.x, m.y));
     }
     Program p(h);
-    EXPECT_THROW(RunExplorer(p), Idle);
+    EXPECT_THROW(Drive(h, RunExplorer(p)), Idle);
     // Well before the fold's 2.1 s would have ended it.
     EXPECT_LT(h.now(), at_ms + 1000);
     for (int n = 1; n <= 12; ++n) {
@@ -846,7 +868,7 @@ TEST(HostWaitForInput, AWindowThatShowsEveryFrameIsNotMadeToWait) {
   h.PresentNow();
   h.PresentTakes(25);
   h.FillBox(0, 60, 10, 70, 3);
-  EXPECT_FALSE(h.WaitForInput(5));
+  EXPECT_FALSE(Await(h, h.WaitForInput(5)));
   EXPECT_EQ(h.history(), "ff");
 }
 

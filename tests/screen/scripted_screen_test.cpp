@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "screen/random.h"
 
 namespace cubenet {
@@ -39,19 +37,19 @@ TEST(ScriptedScreen, TakesOneInputStepPerWaitAndMovesItsClock) {
   ScriptedScreen s;
   s.SetClockSeconds(100);
   s.Press(30, 190).AdvanceClock(5).Release(31, 191);
-  s.ServiceEventsWhileWaiting();
+  RunAtOnce(s.ServiceEventsWhileWaiting());
   EXPECT_EQ(s.ButtonDown(), 1);
   EXPECT_EQ(s.PointerX(), 30);
   EXPECT_EQ(s.ClockSeconds(), 100);
-  s.ServiceEventsWhileWaiting();
+  RunAtOnce(s.ServiceEventsWhileWaiting());
   EXPECT_EQ(s.ButtonDown(), 0);
   EXPECT_EQ(s.PointerY(), 191);
   EXPECT_EQ(s.ClockSeconds(), 105);
-  s.Pause();
-  s.Pause();
+  RunAtOnce(s.Pause());
+  RunAtOnce(s.Pause());
   EXPECT_EQ(s.ClockSeconds(), 108);
   EXPECT_EQ(s.pauses(), 2);
-  EXPECT_THROW(s.ServiceEventsWhileWaiting(), ScriptExhausted);
+  EXPECT_THROW(RunAtOnce(s.ServiceEventsWhileWaiting()), ScriptExhausted);
   EXPECT_THROW(s.EndProgram(), ProgramEnded);
 }
 
@@ -61,9 +59,9 @@ TEST(ScriptedScreen, EndsAScriptThatAHookKeepsRefilling) {
   s.on_wait = [](ScriptedScreen& screen) {
     if (screen.StepsLeft() == 0) screen.Click(10, 10);
   };
-  for (int i = 0; i < 50; ++i) s.ServiceEventsWhileWaiting();
-  EXPECT_THROW(s.ServiceEventsWhileWaiting(), WaitLimitReached);
-  EXPECT_THROW(s.ServiceEventsWhileWaiting(), WaitLimitReached);
+  for (int i = 0; i < 50; ++i) RunAtOnce(s.ServiceEventsWhileWaiting());
+  EXPECT_THROW(RunAtOnce(s.ServiceEventsWhileWaiting()), WaitLimitReached);
+  EXPECT_THROW(RunAtOnce(s.ServiceEventsWhileWaiting()), WaitLimitReached);
   EXPECT_EQ(s.waits(), 50);
   EXPECT_EQ(ScriptedScreen().waits(), 0);
 }
@@ -74,75 +72,47 @@ TEST(ScriptedScreen, LetsTheTimeOfAWaitForInputPassUnlessAPressOrReleaseComesFir
   int frames_seen = 0;
   s.on_frame = [&](ScriptedScreen&) { ++frames_seen; };
   // Nothing scripted: the whole wait passes.
-  EXPECT_FALSE(s.WaitForInput(20));
+  EXPECT_FALSE(RunAtOnce(s.WaitForInput(20)));
   EXPECT_EQ(s.ClockMilliseconds(), 10020);
   // A clock step longer than the waits is used up over several of them, a
   // move on the way changes only the position, and the press after it ends
   // the wait in which it comes, at its own time.
   s.AdvanceMilliseconds(50).Move(5, 6).AdvanceMilliseconds(5).Press(7, 8).Release(7, 8);
-  EXPECT_FALSE(s.WaitForInput(20));
-  EXPECT_FALSE(s.WaitForInput(20));
+  EXPECT_FALSE(RunAtOnce(s.WaitForInput(20)));
+  EXPECT_FALSE(RunAtOnce(s.WaitForInput(20)));
   EXPECT_EQ(s.ClockMilliseconds(), 10060);
   EXPECT_EQ(s.PointerX(), -1);
-  EXPECT_TRUE(s.WaitForInput(20));
+  EXPECT_TRUE(RunAtOnce(s.WaitForInput(20)));
   EXPECT_EQ(s.ClockMilliseconds(), 10075);
   EXPECT_EQ(s.ButtonDown(), 1);
   EXPECT_EQ(s.PointerX(), 7);
   // The release is next: it ends the following wait at once.
-  EXPECT_TRUE(s.WaitForInput(20));
+  EXPECT_TRUE(RunAtOnce(s.WaitForInput(20)));
   EXPECT_EQ(s.ClockMilliseconds(), 10075);
   EXPECT_EQ(s.ButtonDown(), 0);
   // A wait of no time only looks; the click loop's wait still throws when
   // the script has run out.
-  EXPECT_FALSE(s.WaitForInput(0));
-  EXPECT_FALSE(s.WaitForInput(-5));
+  EXPECT_FALSE(RunAtOnce(s.WaitForInput(0)));
+  EXPECT_FALSE(RunAtOnce(s.WaitForInput(-5)));
   EXPECT_EQ(s.ClockMilliseconds(), 10075);
   EXPECT_EQ(frames_seen, 7);
   EXPECT_EQ(s.frame_waits(), 7);
   EXPECT_EQ(s.waits(), 0);
-  EXPECT_THROW(s.ServiceEventsWhileWaiting(), ScriptExhausted);
+  EXPECT_THROW(RunAtOnce(s.ServiceEventsWhileWaiting()), ScriptExhausted);
 }
 
 TEST(ScriptedScreen, KeepsTheRestOfAClockStepAndEveryHookForTheNextWaitForThePointer) {
   ScriptedScreen s;
   int hooked = 0;
   s.AdvanceClock(2).Then([&](ScriptedScreen&) { ++hooked; }).Click(1, 1);
-  EXPECT_FALSE(s.WaitForInput(500));
-  EXPECT_FALSE(s.WaitForInput(3000));  // stops at the hook: the press waits too
+  EXPECT_FALSE(RunAtOnce(s.WaitForInput(500)));
+  EXPECT_FALSE(RunAtOnce(s.WaitForInput(3000)));  // stops at the hook: the press waits too
   EXPECT_EQ(s.ClockMilliseconds(), 3500);
   EXPECT_EQ(hooked, 0);
-  s.ServiceEventsWhileWaiting();
+  RunAtOnce(s.ServiceEventsWhileWaiting());
   EXPECT_EQ(hooked, 1);
   EXPECT_EQ(s.ClockSeconds(), 3);
   EXPECT_EQ(s.ButtonDown(), 1);
-}
-
-// The services that every screen has until its host gives its own: a
-// screen whose button goes down at the third look at the events.
-class PressingScreen : public Screen {
- public:
-  int ButtonDown() override { return services_ >= 3 ? 1 : 0; }
-  int PointerX() override { return 0; }
-  int PointerY() override { return 0; }
-  int ClockSeconds() override { return 0; }
-  std::int64_t ClockMilliseconds() override {
-    const auto since = std::chrono::steady_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
-  }
-  void ServiceEvents() override { ++services_; }
-  void ServiceEventsWhileWaiting() override { ++services_; }
-  void Pause() override {}
-  int services_ = 0;
-};
-
-TEST(Screen, WaitsForInputByServicingEventsUntilTheButtonChanges) {
-  PressingScreen s;
-  const std::int64_t before = s.ClockMilliseconds();
-  EXPECT_FALSE(s.WaitForInput(0));  // only looks once
-  EXPECT_EQ(s.services_, 1);
-  EXPECT_TRUE(s.WaitForInput(60 * 60 * 1000));
-  EXPECT_EQ(s.services_, 3);
-  EXPECT_GE(s.ClockMilliseconds(), before);
 }
 
 }  // namespace

@@ -108,10 +108,10 @@ Stop RunFlow(Flow flow) {
 }
 
 inline Stop Play(Program& p) {
-  return RunFlow([&p] { RunPuzzle(p); });
+  return RunFlow([&p] { RunAtOnce(RunPuzzle(p)); });
 }
 inline Stop Explore(Program& p) {
-  return RunFlow([&p] { RunExplorer(p); });
+  return RunFlow([&p] { RunAtOnce(RunExplorer(p)); });
 }
 
 }  // namespace cubenet::testing

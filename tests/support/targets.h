@@ -69,7 +69,7 @@ inline ClickLoopRun RunClickLoop(const std::function<void(ScriptedScreen&)>& scr
   script(s);
   ClickLoopRun out;
   try {
-    HandleClicks(p);
+    RunAtOnce(HandleClicks(p));
     out.returned = true;
   } catch (const ProgramEnded&) {
     out.ended = true;

@@ -212,7 +212,7 @@ SdlScreen::~SdlScreen() {
   SDL_Quit();
 }
 
-std::int64_t SdlScreen::NowMs() {
+std::int64_t SdlScreen::ClockMilliseconds() {
   const auto since = std::chrono::steady_clock::now().time_since_epoch();
   return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
 }

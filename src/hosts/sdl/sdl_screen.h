@@ -31,7 +31,7 @@ class SdlScreen final : public HostScreen {
  private:
   bool TakeOneEvent() override;
   void WaitForEvent(int timeout_ms) override;
-  std::int64_t NowMs() override;
+  std::int64_t ClockMilliseconds() override;
   bool PresentFrame(const Frame& frame) override;
   void FirstFrameShown() override;
 

@@ -12,14 +12,13 @@
 // the program takes in one at a time (cubenet_take_event). Pointer positions
 // are in device pixels of the viewport, the viewport's size too, so that the
 // program places the surface and maps positions back with the same code as
-// on the desktop. A wait (cubenet_wait_event) suspends the program on a
-// promise that the next event, or the wait's timer, resolves: nothing runs
-// while the learner thinks. The browser shows what was drawn on the canvas
-// at its next rendering, which comes only while the program waits: a timed
-// wait (before a frame of the explorer's fold) ends within a rendering, at
-// the first one after its time that is not still to show an earlier
-// drawing, so that every frame is drawn where the rendering shows it and
-// none is drawn over before it was seen.
+// on the desktop. The page drives the program: it calls it (cubenet_step)
+// at every event but a mouse's move, and the program runs until its next
+// wait and returns, telling how long the page may leave it
+// (cubenet_schedule): without end (until the next event), or a number of
+// milliseconds, after which the page calls it at the next animation frame,
+// so that what it draws then is shown by that rendering. Nothing runs while
+// the learner thinks.
 //
 // Touch: a pointer whose pointerType is 'touch' goes to the program as a
 // finger (TOUCH_DOWN, TOUCH_MOVE, TOUCH_UP, TOUCH_CANCEL), which chooses the
@@ -50,7 +49,12 @@ mergeInto(LibraryManager.library, {
     // The program's focus keys by the key's name, made when it names them.
     KEYS: null,
     queue: [],
-    wake: null,
+    // The program runs (between its start and its end), is being called
+    // now, and the timer or animation frame that will call it next.
+    running: false,
+    stepping: false,
+    timer: null,
+    frame: null,
     canvas: null,
     context: null,
     source: null,
@@ -74,37 +78,26 @@ mergeInto(LibraryManager.library, {
     finger: false,
     // The touch's reach in device pixels, as last told.
     pushedReach: -1,
-    // The browser shows what was drawn on the canvases at its next rendering.
-    // While it runs the animation frame callbacks of one (`inRendering`),
-    // what the program draws is shown by that rendering; `unseen`: something
-    // drawn outside one, which the next rendering is still to show.
-    inRendering: false,
-    unseen: false,
-
-    drew: function () {
-      if (!CubenetHost.inRendering) CubenetHost.unseen = true;
+    // Calls the program, unless it is being called now (an event that the
+    // program's own call of the page raised, as a focus, is taken in by
+    // the call under way or the next).
+    step: function () {
+      var H = CubenetHost;
+      if (!H.running || H.stepping) return;
+      H.unschedule();
+      H.stepping = true;
+      try {
+        _cubenet_step();
+      } finally {
+        H.stepping = false;
+      }
     },
 
-    // Calls `then` within the browser's next rendering, so that what the
-    // program draws then is shown by it: the way an animation's next frame
-    // is drawn. When that rendering is still to show something drawn outside
-    // one, within the rendering after it instead.
-    atRendering: function (then) {
+    unschedule: function () {
       var H = CubenetHost;
-      requestAnimationFrame(function () {
-        if (!H.inRendering) {
-          H.inRendering = true;
-          setTimeout(function () {
-            H.inRendering = false;
-          }, 0);
-        }
-        if (H.unseen) {
-          H.unseen = false;
-          H.atRendering(then);
-          return;
-        }
-        then();
-      });
+      if (H.timer !== null) clearTimeout(H.timer);
+      if (H.frame !== null) cancelAnimationFrame(H.frame);
+      H.timer = H.frame = null;
     },
 
     onKey: function (e) {
@@ -146,11 +139,7 @@ mergeInto(LibraryManager.library, {
         return;
       }
       q.push([kind, x, y]);
-      if (kind !== CubenetHost.MOVE && CubenetHost.wake) {
-        var wake = CubenetHost.wake;
-        CubenetHost.wake = null;
-        wake();
-      }
+      if (kind !== CubenetHost.MOVE) CubenetHost.step();
     },
 
     // The pointer's device pixel in the viewport: CSS pixels times the
@@ -295,6 +284,11 @@ mergeInto(LibraryManager.library, {
         query.addEventListener('change', changed);
       };
       watchRatio();
+      // A hidden page renders nothing: a wait that waits for a rendering
+      // goes on by its timer instead.
+      document.addEventListener('visibilitychange', function () {
+        if (document.hidden && H.frame !== null) H.step();
+      });
     },
   },
 
@@ -366,7 +360,6 @@ mergeInto(LibraryManager.library, {
     H.sourceContext.putImageData(H.image, 0, 0, x, y, w, h);
     H.draw(x, y, w, h);
     H.drawn = true;
-    H.drew();
   },
 
   // Places the surface: each of its pixels `scale` device pixels wide, its
@@ -390,7 +383,6 @@ mergeInto(LibraryManager.library, {
     H.place = {scale: scale, x: x, y: y};
     // Before the first drawing the surface's canvas is empty.
     if (H.drawn) H.draw(0, 0, 640, 400);
-    H.drew();
   },
 
   // Puts the w x h window pixels at `pixels` (R, G, B, A in memory order,
@@ -425,7 +417,6 @@ mergeInto(LibraryManager.library, {
     }
     var c = o.getContext('2d');
     c.clearRect(0, 0, o.width, o.height);
-    H.drew();
     if (!H.focusShown && w <= 0) return;
     o.hidden = false;
     for (var i = 0; H.focusShown && i < count; i++) {
@@ -450,37 +441,29 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  // Suspends the program until an event is queued, or for at most
-  // `timeout_ms` when that is not negative.
-  cubenet_wait_event__deps: ['$CubenetHost'],
-  cubenet_wait_event: function (timeout_ms) {
-    return Asyncify.handleAsync(function () {
-      var H = CubenetHost;
-      if (H.queue.length > 0) return Promise.resolve(0);
-      return new Promise(function (resolve) {
-        var timer = null, ended = false;
-        var end = function () {
-          if (ended) return;
-          ended = true;
-          if (timer !== null) clearTimeout(timer);
-          if (H.wake === end) H.wake = null;
-          resolve(0);
-        };
-        H.wake = end;
-        if (timeout_ms >= 0) {
-          // Once the time is up, at the browser's next rendering (on a
-          // hidden page, which renders nothing, at once).
-          timer = setTimeout(function () {
-            timer = null;
-            if (document.hidden) {
-              end();
-            } else {
-              H.atRendering(end);
-            }
-          }, timeout_ms);
-        }
+  // The program waits: the page calls it again at the next event, and when
+  // `sleep_ms` is not negative, at the first animation frame from that many
+  // milliseconds on (on a hidden page, which renders nothing, by the timer
+  // alone).
+  cubenet_schedule__deps: ['$CubenetHost'],
+  cubenet_schedule: function (sleep_ms) {
+    var H = CubenetHost;
+    H.running = true;
+    H.unschedule();
+    if (sleep_ms < 0) return;
+    // A frame's time early: the animation frame that comes within it is the
+    // one at the wait's end.
+    H.timer = setTimeout(function () {
+      H.timer = null;
+      if (document.hidden) {
+        H.step();
+        return;
+      }
+      H.frame = requestAnimationFrame(function () {
+        H.frame = null;
+        H.step();
       });
-    });
+    }, Math.max(0, sleep_ms - 16));
   },
 
   // Milliseconds: monotonic within the page, and different from one visit
@@ -492,8 +475,9 @@ mergeInto(LibraryManager.library, {
   // The run is over: the page takes the canvas away and offers a new one.
   cubenet_ended__deps: ['$CubenetHost'],
   cubenet_ended: function (status) {
+    CubenetHost.running = false;
+    CubenetHost.unschedule();
     CubenetHost.queue = [];
-    CubenetHost.wake = null;
     CubenetHost.focusShown = false;
     CubenetHost.overlay.hidden = true;
     window.dispatchEvent(new CustomEvent('cubenet-ended', {detail: status}));

@@ -3,8 +3,10 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 
+#include "hosts/out_of_memory.h"
 #include "hosts/run.h"
 #include "screen/palette.h"
 
@@ -17,7 +19,7 @@ void cubenet_place_canvas(int scale, int x, int y);
 void cubenet_put_pixels(const std::uint32_t* pixels, int x, int y, int w, int h);
 int cubenet_whole_scale();
 int cubenet_take_event(cubenet::WebScreen::Event* out);
-void cubenet_wait_event(int timeout_ms);
+void cubenet_schedule(int sleep_ms);
 double cubenet_clock_ms();
 void cubenet_ended(int status);
 void cubenet_show_overlay(int shown, int position, const int* boxes, int count,
@@ -97,10 +99,12 @@ WebScreen::WebScreen()
   // The canvas starts black; the cleared surface goes to it with the first
   // drawing, at the first wait. The first event is the viewport's size.
   surface().Clear(0);
-  TakeEvents();
+  TakePending();
 }
 
-std::int64_t WebScreen::NowMs() { return static_cast<std::int64_t>(cubenet_clock_ms()); }
+std::int64_t WebScreen::ClockMilliseconds() {
+  return static_cast<std::int64_t>(cubenet_clock_ms());
+}
 
 bool WebScreen::TakeOneEvent() {
   Event e;
@@ -149,7 +153,9 @@ bool WebScreen::TakeOneEvent() {
   return true;
 }
 
-void WebScreen::WaitForEvent(int timeout_ms) { cubenet_wait_event(timeout_ms); }
+// The page calls the program back (cubenet_step) at its events and at the
+// end of a timed wait: nothing sleeps here.
+void WebScreen::WaitForEvent(int) {}
 
 bool WebScreen::PresentFrame(const Frame& frame) {
   // The page keeps the picture as last presented on a canvas of its own, and
@@ -210,12 +216,45 @@ void WebScreen::ShowOverlay(const Frame& frame) {
 
 }  // namespace cubenet
 
-// Called by the page, at load and from its buttons to start again: one whole
-// run of the puzzle (`mode` 0) or of the explorer (1), after which the page
-// is told how it ended.
-extern "C" EMSCRIPTEN_KEEPALIVE void cubenet_play(int mode) {
-  const int status =
-      cubenet::RunProgram([] { return std::make_unique<cubenet::WebScreen>(); },
-                          mode == 1 ? cubenet::Mode::kExplorer : cubenet::Mode::kPuzzle);
+namespace {
+
+// The run that the page drives, from cubenet_play to its end.
+std::unique_ptr<cubenet::ProgramRun> running;
+
+// Runs the program on until it must wait, and tells the page when to call
+// again (cubenet_schedule), or how it ended (cubenet_ended).
+void StepOn() {
+  const int sleep = running->Step();
+  if (sleep != cubenet::HostScreen::kEnded) {
+    cubenet_schedule(sleep);
+    return;
+  }
+  const int status = running->status();
+  running.reset();
   cubenet_ended(status);
+}
+
+}  // namespace
+
+// Called by the page, at load and from its buttons to start again: a run of
+// the puzzle (`mode` 0) or of the explorer (1), drawn up to its first wait;
+// the page calls cubenet_step from then on, and is told how it ended.
+extern "C" EMSCRIPTEN_KEEPALIVE void cubenet_play(int mode) {
+  cubenet::EndWhenOutOfMemory();
+  try {
+    running = std::make_unique<cubenet::ProgramRun>(
+        std::make_unique<cubenet::WebScreen>(),
+        mode == 1 ? cubenet::Mode::kExplorer : cubenet::Mode::kPuzzle);
+  } catch (const std::exception& e) {
+    cubenet::ReportFailure(e.what());
+    cubenet_ended(1);
+    return;
+  }
+  StepOn();
+}
+
+// Called by the page at an event that the program waits for, and when the
+// time it asked for has passed.
+extern "C" EMSCRIPTEN_KEEPALIVE void cubenet_step() {
+  if (running) StepOn();
 }

@@ -13,8 +13,8 @@ namespace cubenet {
 // multiple, with ?scale=whole), centred;
 // the pointer taken from the page's pointer events, and the keys of the
 // keyboard focus from its key events. The rules of events and presenting
-// are HostScreen's; its waits suspend the program (the build's ASYNCIFY)
-// until the page has an event for it.
+// are HostScreen's; the page drives the program, calling it at its events
+// and when a wait's time is up.
 class WebScreen final : public HostScreen {
  public:
   WebScreen();
@@ -27,7 +27,7 @@ class WebScreen final : public HostScreen {
  private:
   bool TakeOneEvent() override;
   void WaitForEvent(int timeout_ms) override;
-  std::int64_t NowMs() override;
+  std::int64_t ClockMilliseconds() override;
   bool PresentFrame(const Frame& frame) override;
 
   // Shows the outline and a finger's loupe on the page's overlay, or clears

@@ -533,7 +533,7 @@ Win32Screen::~Win32Screen() {
   UnregisterClassW(kWindowClass, static_cast<HINSTANCE>(instance_));
 }
 
-std::int64_t Win32Screen::NowMs() {
+std::int64_t Win32Screen::ClockMilliseconds() {
   // Milliseconds since Windows started: a monotonic clock.
   return static_cast<std::int64_t>(GetTickCount64());
 }

@@ -43,7 +43,7 @@ class Win32Screen final : public HostScreen {
   bool TakeOneEvent() override;
   // Sleeps until a message arrives or the time passes.
   void WaitForEvent(int timeout_ms) override;
-  std::int64_t NowMs() override;
+  std::int64_t ClockMilliseconds() override;
   bool PresentFrame(const Frame& frame) override;
   void FirstFrameShown() override;
 
