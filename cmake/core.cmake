@@ -27,6 +27,7 @@ add_library(cubenet_core STATIC
   "${cubenet_root}/src/screen/icon.cpp"
   "${cubenet_root}/src/screen/scaling.cpp"
   "${cubenet_root}/src/screen/scripted_screen.cpp"
+  "${cubenet_root}/src/flow/cube_view.cpp"
   "${cubenet_root}/src/flow/puzzle.cpp"
   "${cubenet_root}/src/flow/feedback.cpp"
   "${cubenet_root}/src/flow/explore.cpp"

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "cube/cube.h"
-#include "flow/puzzle.h"
 
 namespace cubenet {
 

@@ -15,20 +15,12 @@ namespace cubenet {
 
 namespace {
 
-// The work area, and the part of it that the fold's strokes, one pixel to
-// each side of their lines, may be centred on.
-constexpr int kWorkTop = 50;
-constexpr int kFoldLeft = 1, kFoldRight = kSurfaceWidth - 2;
-constexpr int kFoldTop = kWorkTop + 1, kFoldBottom = kSurfaceHeight - 2;
-
 // The net area: the figures' origin, and the room right of the cube.
 constexpr int kNetX = 200, kNetY = 50;
 constexpr int kNetWidth = kSurfaceWidth - kNetX;    // 440
 constexpr int kNetHeight = kSurfaceHeight - kNetY;  // 350
 constexpr int kFigureCell = 100;
 constexpr int kSeedInset = 10;  // the fill's seed, right of and below the corner
-
-void ClearWorkArea(Screen& s) { s.FillBox(0, kWorkTop, kSurfaceWidth - 1, kSurfaceHeight - 1, 0); }
 
 // One piece of the unfolded cube: its squares from (0, 0), and its folds.
 struct Piece {
@@ -98,21 +90,6 @@ void DrawPiecesApart(Program& p, const std::array<Piece, kFaceCount>& pieces, in
 
 }  // namespace
 
-void DrawCutCube(Program& p) {
-  p.X = 80;
-  p.Y = 80;
-  DrawCube(p);
-  DrawEdgeMarkers(p);
-  for (int n = 1; n <= 12; ++n) {
-    if (p.B(n) == 1) RedrawEdge(p, n);
-  }
-}
-
-void ClearResultLine(Screen& s) {
-  // The result line's row, up to the End button.
-  s.FillBox(0, kResultY, kEndBox.x1 - 1, kResultY + kGlyphHeight - 1, 0);
-}
-
 void DrawResult(Program& p, const Outcome& outcome, int cuts) {
   Screen& s = p.scr;
   ClearWorkArea(s);
@@ -152,47 +129,14 @@ std::string ResultLine(const Outcome& outcome) {
          std::string(outcome.figure.accepted ? kAnswerOf : kSameShapeAs);
 }
 
-FoldPlace PlaceFold(const Layout& layout) {
-  const Extent e = FoldExtent(layout);
-  const double room_x = kFoldRight - kFoldLeft, room_y = kFoldBottom - kFoldTop;
-  const double scale = std::min({1.0, room_x / (e.right - e.left), room_y / (e.bottom - e.top)});
-  // The origins that keep every frame in: from the one that puts the fold's
-  // left (top) on the room's left (top) to the one that puts its right
-  // (bottom) on the room's right (bottom).
-  const auto nearest = [](double lo, double hi, int want) {
-    const int first = static_cast<int>(std::ceil(lo)), last = static_cast<int>(std::floor(hi));
-    return first > last ? first : std::clamp(want, first, last);
-  };
-  return {nearest(kFoldLeft - scale * e.left, kFoldRight - scale * e.right, 80),
-          nearest(kFoldTop - scale * e.top, kFoldBottom - scale * e.bottom, 80), scale};
-}
-
-FoldPlace MovingPlace(const FoldPlace& to, int frame) {
-  const double k = static_cast<double>(std::clamp(frame, 0, kMoveFrames)) / kMoveFrames;
-  const double s = k * k * (3 - 2 * k);
-  return {static_cast<int>(std::lround(80 + s * (to.x - 80))),
-          static_cast<int>(std::lround(80 + s * (to.y - 80))), 1 + s * (to.scale - 1)};
-}
+FoldPlace PlaceFold(const Layout& layout) { return PlaceWithin(FoldExtent(layout)); }
 
 void DrawFoldFrame(Program& p, const FoldPlace& at, const Layout& layout, int cuts, int frame) {
   Screen& s = p.scr;
   ClearWorkArea(s);
   const FacesInSpace faces = FoldFaces(layout, frame);
-  const auto pixel = [&](const Point3& q) {
-    const ScreenPoint sp = Project(q);
-    return Offset{static_cast<int>(std::lround(at.x + at.scale * sp.x)),
-                  static_cast<int>(std::lround(at.y + at.scale * sp.y))};
-  };
-  // The bottom face never moves: its back side T-U and front side W-V are
-  // level on the screen, and it is shaded row by row between them.
-  const FaceCorners& bottom = faces[kBottomFace];  // T, U, V, W
-  const Offset t = pixel(bottom[0]), u = pixel(bottom[1]), v = pixel(bottom[2]),
-               w = pixel(bottom[3]);
-  for (int y = t.dy; y <= w.dy; ++y) {
-    const double k = w.dy == t.dy ? 0 : static_cast<double>(y - t.dy) / (w.dy - t.dy);
-    s.DrawLine(static_cast<int>(std::lround(t.dx + k * (w.dx - t.dx))), y,
-               static_cast<int>(std::lround(u.dx + k * (v.dx - u.dx))), y, p.C2);
-  }
+  const auto pixel = [&](const Point3& q) { return PixelAt(at, q); };
+  ShadeBottomFace(s, at, faces[kBottomFace], p.C2);
   // The sides seen through a face first, one shade dimmer, then the others
   // over them. An uncut edge is one side of two faces that stay together:
   // it is drawn once.

@@ -17,22 +17,6 @@ constexpr int kMessageHeight = kGlyphHeight * kMessageMag;
 constexpr PixelRect kMessageCells{kMessageX, kMessageY, kMessageX + kMessageWidth - 1,
                                   kMessageY + kMessageHeight - 1};
 
-struct Ring {
-  int seed_x, seed_y;
-};
-
-// All rings are centred on (370, 200); ring k reaches from radius 30 k - 10
-// to 30 k, and its fill starts straight above the centre.
-constexpr int kRingX = 370;
-constexpr int kRingY = 200;
-constexpr std::array<Ring, 5> kRings = {{
-    {370, 180},  // on the inner circle of ring 1
-    {370, 150},  // on the inner circle of ring 2
-    {370, 120},  // on the inner circle of ring 3
-    {370, 95},   // between ring 3 and the inner circle of ring 4
-    {370, 70},   // between ring 4 and the inner circle of ring 5
-}};
-
 }  // namespace
 
 void CheckAnswer(Program& p) {
@@ -65,12 +49,7 @@ int FirstRing(int seconds) {
 
 void ShowSpeedRings(Program& p) {
   p.TIM = p.scr.ClockSeconds() - p.STIM;
-  for (int k = FirstRing(p.TIM); k <= 5; ++k) {
-    p.scr.DrawCircle(kRingX, kRingY, 30 * k, kButtonColour);
-    p.scr.DrawCircle(kRingX, kRingY, 30 * k - 10, kButtonColour);
-    const Ring& ring = kRings.at(static_cast<std::size_t>(k - 1));
-    p.scr.Paint(ring.seed_x, ring.seed_y, kButtonColour, kButtonColour);
-  }
+  DrawRings(p.scr, FirstRing(p.TIM));
 }
 
 }  // namespace cubenet

@@ -18,18 +18,6 @@ int DrawPosition(Program& p) {
 
 }  // namespace
 
-void SetColours(Program& p) {
-  p.C0 = 7;
-  p.C1 = 9;
-  p.C2 = 3;
-  p.CL = 11;
-}
-
-void DrawEndButton(Screen& s) {
-  s.FillBox(kEndBox.x1, kEndBox.y1, kEndBox.x2, kEndBox.y2, kButtonColour);
-  s.DrawText(kEndBox.x1 + 5, kEndBox.y1 + 3, kEndLabel, 1, 1, kWarningColour);
-}
-
 void ShuffleProblems(Program& p) {
   for (int I = 1; I <= kProblemCount; ++I) p.MNDAI(I) = I;
   for (int I = 1; I <= 100; ++I) {

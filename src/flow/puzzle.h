@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "flow/cube_view.h"
 #include "program/program.h"
 
 namespace cubenet {
@@ -10,19 +11,11 @@ inline constexpr std::string_view kFirstInstruction =
     "立方体の辺をどのように切ると，下の図のような展開図になりますか。";
 inline constexpr std::string_view kSecondInstruction =
     "辺の○をクリックすると，その辺を切ることができます。";
-inline constexpr std::string_view kEndLabel = "終わり";
 inline constexpr std::string_view kWrongMessage = "違います";
 
 // Set-up, then the eleven problems in a random order; ends the program
 // through EndProgram and never returns.
 Task<> RunPuzzle(Program& p);
-
-// The colours, set once at start: uncut edges, net lines, shaded faces and
-// cut edges.
-void SetColours(Program& p);
-
-// The End button at the top right, its box and label.
-void DrawEndButton(Screen& s);
 
 // Draws up the random problem order: MNDAI(I) = I, then 100 exchanges.
 void ShuffleProblems(Program& p);
