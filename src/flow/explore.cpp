@@ -72,9 +72,14 @@ Task<> ShowUnfolding(Program& p) {
     cut_short = !played;
   }
   DrawResult(p, outcome, cuts);
-  // The click that ended the fold does nothing else.
+  // The click that ended the fold does nothing else, unless it is a click on
+  // End, which ends the program at any moment. As in the click loop, a click
+  // counts at the release, where the pointer is then.
   if (cut_short) {
     while (s.ButtonDown() != 0) co_await s.ServiceEventsWhileWaiting();
+    if (InsideOf(kEndBox, HitArea::Target::kEnd).Contains(s.PointerX(), s.PointerY())) {
+      s.EndProgram();
+    }
   }
 }
 

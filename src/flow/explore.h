@@ -51,7 +51,7 @@ void DrawResult(Program& p, const Outcome& outcome, int cuts);
 // After OK: judges the cuts in B, folds the cube open when they leave one
 // piece without a loop, and shows the result in place of the last one. A
 // press during the fold ends it at once with the result; that click does
-// nothing else.
+// nothing else, except on End, which ends the program.
 Task<> ShowUnfolding(Program& p);
 
 }  // namespace cubenet

@@ -616,6 +616,43 @@ TEST(Explorer, EndsTheFoldAtOnceOnAClickThatDoesNothingElse) {
   EXPECT_EQ(more.p.B(8), 1);
 }
 
+struct EndDuringFold {
+  std::string name;
+  int after_ms;  // into the fold, when the button goes down
+  testing::Point press, release;
+  bool ends;
+};
+
+void PrintTo(const EndDuringFold& c, std::ostream* os) { *os << c.name; }
+
+class EndDuringTheFold : public ::testing::TestWithParam<EndDuringFold> {};
+
+// End ends the program at any moment, during the fold too; any other click
+// only ends the fold. A click counts at its release, as in the click loop.
+TEST_P(EndDuringTheFold, EndsTheProgramWhereAnyOtherClickOnlyEndsTheFold) {
+  const EndDuringFold& c = GetParam();
+  const std::string pattern = "011111001001";
+  Explorer e;
+  ClickCuts(e.s, pattern);
+  Click(e.s, kOkButton);
+  e.s.AdvanceMilliseconds(c.after_ms);
+  e.s.Press(c.press.x, c.press.y).Release(c.release.x, c.release.y);
+  EXPECT_EQ(e.Run(), c.ends ? Stop::kEnded : Stop::kWaiting);
+  EXPECT_EQ(e.s.ClockMilliseconds(), c.after_ms);  // nothing waited for the fold's end
+  for (int n = 1; n <= 12; ++n) EXPECT_EQ(e.p.B(n), pattern[static_cast<std::size_t>(n - 1)] - '0');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, EndDuringTheFold,
+    ::testing::Values(
+        EndDuringFold{"AtOnce", 0, kEndButton, kEndButton, true},
+        EndDuringFold{"WhileItOpens", 700, kEndButton, kEndButton, true},
+        // The fold's frames take 1.8 s; the flat net stands after them.
+        EndDuringFold{"WhileTheNetStandsFlat", 1900, kEndButton, kEndButton, true},
+        EndDuringFold{"ReleasedOffEnd", 700, kEndButton, {MarkerOf(5).x, MarkerOf(5).y}, false},
+        EndDuringFold{"ReleasedOnEnd", 700, {MarkerOf(5).x, MarkerOf(5).y}, kEndButton, true}),
+    testing::NamedBy([](const EndDuringFold& c) { return c.name; }));
+
 TEST(Explorer, EndsWhenTheWindowIsClosedDuringTheFold) {
   // A host ends the program from inside its wait when the window closes.
   Explorer e;
