@@ -38,14 +38,20 @@ foreach(shortcut IN LISTS CUBENET_MSI_SHORTCUTS)
   endif()
 endforeach()
 
+# For the package's date, when SOURCE_DATE_EPOCH gives none: the source's
+# last commit.
+find_program(CUBENET_MSI_GIT git)
+mark_as_advanced(CUBENET_MSI_GIT)
+
 set(settings ${CMAKE_CURRENT_BINARY_DIR}/msi-settings.cmake)
 set(content "")
 foreach(var CUBENET_MSI_UPGRADE_CODE CUBENET_MSI_PRODUCT_NAME CUBENET_MSI_DOWNGRADE_MESSAGE
-            CUBENET_MSI_SHORTCUTS CUBENET_WIXL CUBENET_MSIBUILD)
+            CUBENET_MSI_SHORTCUTS CUBENET_WIXL CUBENET_MSIBUILD CUBENET_MSI_GIT)
   string(APPEND content "set(${var} [==[${${var}}]==])\n")
 endforeach()
 string(APPEND content "set(CUBENET_MSI_VERSION ${PROJECT_VERSION})\n"
                       "set(CUBENET_MSI_ICO [==[${ico}]==])\n"
+                      "set(CUBENET_MSI_SOURCE [==[${PROJECT_SOURCE_DIR}]==])\n"
                       "set(CUBENET_MSI_TEMPLATE [==[${PROJECT_SOURCE_DIR}/data/windows/cubenet.wxs.in]==])\n")
 file(CONFIGURE OUTPUT ${settings} CONTENT "${content}" @ONLY)
 
@@ -67,7 +73,10 @@ add_custom_command(
   COMMENT "Building the Windows Installer package"
   VERBATIM)
 add_custom_target(cubenet_msi ALL DEPENDS ${msi})
-# For the tests: the package, and what builds one of another version.
+# For the tests: the package, what builds one of another version, and what
+# it is built from.
 set(CUBENET_MSI ${msi} PARENT_SCOPE)
 set(CUBENET_MSI_BUILD -DSETTINGS=${settings} -DSTAGE=${stage}
     -P ${PROJECT_SOURCE_DIR}/data/windows/build_msi.cmake PARENT_SCOPE)
+set(CUBENET_MSI_SETTINGS ${settings} PARENT_SCOPE)
+set(CUBENET_MSI_STAGE ${stage} PARENT_SCOPE)

@@ -237,6 +237,7 @@ class WineTests(e2e.Tests):
         self.error_box = args.error_box
         self.send_touch = args.send_touch
         self.msi, self.msi_later = args.msi, args.msi_later
+        self.msi_rebuilt, self.msi_rebuilt_files = args.msi_rebuilt, args.msi_rebuilt_files
         self.template = pathlib.Path(args.template).resolve()
 
     def session(self, screen="1024x768", asan_options="", wm=True, env=None, command=None,
@@ -649,52 +650,78 @@ def shortcut_target(path):
     return target, arguments
 
 
+INSTALLED = "C:\\Program Files\\cubenet\\"
+
+
+def installed(s, package, version, what="installed"):
+    """Checks what the package `package` of `version` has installed: the
+    zip's files in Program Files, each shortcut of SHORTCUTS once in the
+    Start menu, and one entry in Apps & Features, named 立方体の展開図, with
+    the publisher, the version, the command that removes it, the folder it
+    went into, the program's icon and the files' size in kilobytes, and no
+    help or about link (there is no home page to point to). Returns the
+    shortcuts by name."""
+    folder = s.prefix / "drive_c" / "Program Files" / "cubenet"
+    files = sorted(p.name for p in folder.iterdir()) if folder.is_dir() else []
+    if files != sorted(files_check.FILES):
+        raise Failure("%s put %s into %s, not %s" % (package, files, folder,
+                                                    sorted(files_check.FILES)))
+    shortcuts = {}
+    for name in SHORTCUTS:
+        found = start_menu_shortcuts(s.prefix, name)
+        if len(found) != 1:
+            raise Failure("%d shortcuts %s.lnk in the Start menu after %s: %s" % (
+                len(found), name, package, found))
+        shortcuts[name] = found[0]
+    entries = uninstall_entries(s)
+    size_kb = -(-sum((folder / f).stat().st_size for f in files) // 1024)
+    want = {"Publisher": "The cubenet developers", "DisplayVersion": version,
+            "WindowsInstaller": 1, "NoModify": 1, "InstallLocation": INSTALLED,
+            "DisplayIcon": INSTALLED + "cubenet.exe,0", "EstimatedSize": size_kb}
+    if len(entries) != 1 or any(entries[0].get(k) != v for k, v in want.items()) or \
+            not entries[0].get("UninstallString", "").lower().startswith("msiexec.exe /x") or \
+            any(entries[0].get(k) for k in ("HelpLink", "URLInfoAbout", "URLUpdateInfo")):
+        raise Failure("after %s, the entries %s in Apps & Features are %s, not one with %s" % (
+            package, TITLE, entries, want))
+    print("%s %s: %s, the shortcuts %s, in Apps & Features %s" % (
+        what, pathlib.Path(package).name, ", ".join(files),
+        ", ".join(str(p.relative_to(s.prefix / "drive_c")) for p in shortcuts.values()),
+        ", ".join("%s %s" % (k, entries[0][k]) for k in want)))
+    return shortcuts
+
+
+def removed_leaving_nothing(s, package, before):
+    """Removes `package` silently and checks that the prefix is as it was
+    `before`, once its server has saved the registry."""
+    wine_run(s, "msiexec", "/x", windows_path(package), "/qn")
+    stop_wine(s)
+    found = left_behind(before, (tree(s.prefix), registry(s.prefix)))
+    if found:
+        raise Failure("the removal left the prefix otherwise than it was:\n  " +
+                      "\n  ".join(found))
+
+
 def msi_install(t):
     """The Windows Installer package as a school deploys it: a silent
     install for the machine puts the zip's files into Program Files, a
-    shortcut into the Start menu and an entry into Apps & Features, all named
-    立方体の展開図, and a second shortcut, 自由に切って開く; the program
-    started by the first shortcut shows the first problem, by the second the
-    explorer; the package of a later version takes the place of this one,
-    and this one does not go over the later; and a silent removal leaves
-    nothing behind: no file, shortcut, registry key or value that was not in
-    the prefix before (but the folder and the empty keys that the installer
-    service keeps for itself, as Windows always has). The prefix's server
-    runs from the first step to the last, as a machine does."""
+    shortcut into the Start menu and an entry into Apps & Features (with the
+    details that installed() checks), all named 立方体の展開図, and a second
+    shortcut, 自由に切って開く; the program started by the first shortcut
+    shows the first problem, by the second the explorer; the package of a
+    later version takes the place of this one, and this one does not go
+    over the later; and a silent removal leaves nothing behind: no file,
+    shortcut, registry key or value that was not in the prefix before (but
+    the folder and the empty keys that the installer service keeps for
+    itself, as Windows always has). The prefix's server runs from the first
+    step to the last, as a machine does."""
     if not t.msi or not t.msi_later:
         raise Failure("msi_install needs --msi and --msi-later")
     later_version = re.search(r"cubenet-([0-9.]+)-", pathlib.Path(t.msi_later).name).group(1)
     # Wine reads its command line in the locale's character set.
     with t.session(launch=False, env={"LC_ALL": "C.UTF-8"}) as s:
         before = tree(s.prefix), registry(s.prefix)
-
-        def installed(package, version, what="installed"):
-            folder = s.prefix / "drive_c" / "Program Files" / "cubenet"
-            files = sorted(p.name for p in folder.iterdir()) if folder.is_dir() else []
-            if files != sorted(files_check.FILES):
-                raise Failure("%s put %s into %s, not %s" % (package, files, folder,
-                                                            sorted(files_check.FILES)))
-            shortcuts = {}
-            for name in SHORTCUTS:
-                found = start_menu_shortcuts(s.prefix, name)
-                if len(found) != 1:
-                    raise Failure("%d shortcuts %s.lnk in the Start menu after %s: %s" % (
-                        len(found), name, package, found))
-                shortcuts[name] = found[0]
-            entries = uninstall_entries(s)
-            want = {"Publisher": "The cubenet developers", "DisplayVersion": version,
-                    "WindowsInstaller": 1, "NoModify": 1}
-            if len(entries) != 1 or any(entries[0].get(k) != v for k, v in want.items()) or \
-                    not entries[0].get("UninstallString", "").lower().startswith("msiexec.exe /x"):
-                raise Failure("after %s, the entries %s in Apps & Features are %s" % (
-                    package, TITLE, entries))
-            print("%s %s: %s, the shortcuts %s" % (
-                what, pathlib.Path(package).name, ", ".join(files),
-                ", ".join(str(p.relative_to(s.prefix / "drive_c")) for p in shortcuts.values())))
-            return shortcuts
-
         wine_run(s, "msiexec", "/i", windows_path(t.msi), "/qn")
-        shortcuts = installed(t.msi, t.version)
+        shortcuts = installed(s, t.msi, t.version)
         # What each shortcut starts. (Wine's `start` of a shortcut returns
         # before the program ends, so the program is started as the shortcut
         # names it.)
@@ -723,7 +750,7 @@ def msi_install(t):
             s.wait_exit("closing the installed program")
 
         wine_run(s, "msiexec", "/i", windows_path(t.msi_later), "/qn")
-        installed(t.msi_later, later_version)
+        installed(s, t.msi_later, later_version)
         # The earlier package does not go over the later one.
         try:
             wine_run(s, "msiexec", "/i", windows_path(t.msi), "/qn")
@@ -731,17 +758,38 @@ def msi_install(t):
             pass
         else:
             raise Failure("the package of %s went over the one of %s" % (t.version, later_version))
-        installed(t.msi, later_version, "refused")
+        installed(s, t.msi, later_version, "refused")
 
-        wine_run(s, "msiexec", "/x", windows_path(t.msi_later), "/qn")
-        stop_wine(s)
-        found = left_behind(before, (tree(s.prefix), registry(s.prefix)))
-        if found:
-            raise Failure("the removal left the prefix otherwise than it was:\n  " +
-                          "\n  ".join(found))
+        removed_leaving_nothing(s, t.msi_later, before)
 
 
 e2e.CASES["msi_install"] = msi_install
+
+
+def msi_same_version(t):
+    """A package of the same version built again from other files (as
+    signing the .exe and building the package again makes one) takes the
+    place of the first: installed over it, Apps & Features holds one entry,
+    the Start menu one of each shortcut, and the folder the second package's
+    files, byte for byte; its silent removal then leaves nothing behind."""
+    if not t.msi or not t.msi_rebuilt or not t.msi_rebuilt_files:
+        raise Failure("msi_same_version needs --msi, --msi-rebuilt and --msi-rebuilt-files")
+    with t.session(launch=False, env={"LC_ALL": "C.UTF-8"}) as s:
+        before = tree(s.prefix), registry(s.prefix)
+        wine_run(s, "msiexec", "/i", windows_path(t.msi), "/qn")
+        installed(s, t.msi, t.version)
+        wine_run(s, "msiexec", "/i", windows_path(t.msi_rebuilt), "/qn")
+        installed(s, t.msi_rebuilt, t.version, "then")
+        folder = s.prefix / "drive_c" / "Program Files" / "cubenet"
+        rebuilt = pathlib.Path(t.msi_rebuilt_files)
+        differ = [f for f in files_check.FILES
+                  if (folder / f).read_bytes() != (rebuilt / f).read_bytes()]
+        if differ:
+            raise Failure("after %s, these files are not its own: %s" % (t.msi_rebuilt, differ))
+        removed_leaving_nothing(s, t.msi_rebuilt, before)
+
+
+e2e.CASES["msi_same_version"] = msi_same_version
 
 CASES = ["first_problem", "toggle_and_back", "wrong_answer", "right_answer", "whole_game",
          "end_mid_problem", "close_while_waiting", "close_in_message_pause",
@@ -751,6 +799,7 @@ CASES = ["first_problem", "toggle_and_back", "wrong_answer", "right_answer", "wh
          "full_screen", "full_screen_whole_scale", "resized_window_whole_scale",
          "maximised_1366x768", "buttons_and_drags", "drawn_while_uncovered", "error_box",
          "command_line_box", "explore_answer", "explore_close_mid_fold", "msi_install",
+         "msi_same_version",
          "touch_signature"]
 
 
@@ -765,7 +814,10 @@ def main():
     parser.add_argument("--send-touch", help="the helper of the touch_signature case")
     parser.add_argument("--msi", help="the Windows Installer package, for msi_install")
     parser.add_argument("--msi-later", help="a package of a later version, for msi_install")
-    parser.add_argument("--project-version", help="the version of the package, for msi_install")
+    parser.add_argument("--msi-rebuilt", help="a package of the same version built again from "
+                        "other files, for msi_same_version")
+    parser.add_argument("--msi-rebuilt-files", help="the folder of the files it was built from")
+    parser.add_argument("--project-version", help="the version of the package, for the msi cases")
     parser.add_argument("--keep", action="store_true")
     parser.add_argument("cases", nargs="*", metavar="CASE", help="all, or of: " + " ".join(CASES))
     args = parser.parse_args()
