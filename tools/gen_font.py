@@ -5,7 +5,9 @@ The glyphs come from the Shinonome 16-dot Gothic fonts (public domain) that
 Debian ships in xfonts-shinonome: shnm8x16a (8 x 16, ISO 8859-1) for the
 half-width characters and shnmk16 (16 x 16, JIS X 0208) for the full-width
 ones.  The characters taken are every printable ASCII character and every
-other character that stands in a string literal under src/.
+other character that stands in a string literal under src/, but for those
+of the Windows host (src/hosts/win32/), whose texts Windows shows in its own
+font, in message boxes.
 
 Needs: python3, pcf2bdf, xfonts-shinonome.  Usage, from the repository root:
     python3 tools/gen_font.py            # rewrites src/screen/font_glyphs.cpp
@@ -65,6 +67,8 @@ def program_characters(src):
     chars = {chr(c) for c in range(0x20, 0x7F)}
     for path in sorted(src.rglob("*")):
         if path.suffix not in (".h", ".cpp") or path.name == OUT.name:
+            continue
+        if (src / "hosts" / "win32") in path.parents:
             continue
         for lit in LITERAL.findall(path.read_text(encoding="utf-8")):
             chars.update(ch for ch in re.sub(r"\\.", "", lit) if ord(ch) >= 0x80)

@@ -1,6 +1,7 @@
 #include "hosts/command_line.h"
 
-#include <utility>
+#include <string>
+#include <string_view>
 
 namespace cubenet {
 
@@ -35,20 +36,36 @@ constexpr RunOption kRunOptions[] = {
     {"--whole-scale", [](CommandLine& c) { c.whole_scales = true; }},
 };
 
-CommandLine UsageError(std::string error) {
+CommandLine UsageError(CommandLine::Mistake mistake, std::string_view argument = {}) {
   CommandLine c;
   c.action = CommandLine::Action::kUsageError;
-  c.error = std::move(error);
+  c.mistake = mistake;
+  c.argument = std::string(argument);
+  c.error = Describe(mistake, argument);
   return c;
 }
 
 }  // namespace
 
+std::string Describe(CommandLine::Mistake mistake, std::string_view argument) {
+  switch (mistake) {
+    case CommandLine::Mistake::kTooManyArguments:
+      return "too many arguments";
+    case CommandLine::Mistake::kUnrecognizedOption:
+      return "unrecognized option '" + std::string(argument) + "'";
+    case CommandLine::Mistake::kUnexpectedArgument:
+      return "unexpected argument '" + std::string(argument) + "'";
+    case CommandLine::Mistake::kNone:
+      break;
+  }
+  return {};
+}
+
 CommandLine ReadCommandLine(std::span<const std::string_view> args) {
   CommandLine c;
   for (const std::string_view arg : args) {
     if (arg == "--help" || arg == "--version") {
-      if (args.size() > 1) return UsageError("too many arguments");
+      if (args.size() > 1) return UsageError(CommandLine::Mistake::kTooManyArguments);
       c.action = arg == "--help" ? CommandLine::Action::kHelp : CommandLine::Action::kVersion;
       return c;
     }
@@ -59,9 +76,9 @@ CommandLine ReadCommandLine(std::span<const std::string_view> args) {
       if (o.name == arg) known = &o;
     }
     if (known == nullptr) {
-      return UsageError(
-          std::string(arg.starts_with('-') ? "unrecognized option '" : "unexpected argument '") +
-          std::string(arg) + "'");
+      return UsageError(arg.starts_with('-') ? CommandLine::Mistake::kUnrecognizedOption
+                                             : CommandLine::Mistake::kUnexpectedArgument,
+                        arg);
     }
     known->set(c);
   }

@@ -13,18 +13,30 @@ namespace cubenet {
 // in any order; --help and --version stand alone.
 struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kUsageError };
+  // For kUsageError, which mistake: --help or --version beside another
+  // argument, an option that is none of the program's, or an argument that
+  // is no option.
+  enum class Mistake { kNone, kTooManyArguments, kUnrecognizedOption, kUnexpectedArgument };
   Action action = Action::kRun;
   Mode mode = Mode::kPuzzle;
   // --whole-scale: the picture at whole multiples of its size only.
   bool whole_scales = false;
-  // For kUsageError, what was wrong: "unrecognized option '--x'".
+  // For kUsageError, what was wrong: "unrecognized option '--x'", as
+  // Describe(mistake, argument) says it; the argument is the one it is
+  // about (empty for too many arguments).
   std::string error;
+  Mistake mistake = Mistake::kNone;
+  std::string argument;
 };
 
 // `args` without the program's name.
 CommandLine ReadCommandLine(std::span<const std::string_view> args);
 
-// What --help prints, and the line after a usage error.
+// A usage error in English, as a phrase: "unrecognized option '--x'".
+std::string Describe(CommandLine::Mistake mistake, std::string_view argument);
+
+// What --help prints on a terminal, and the line after a usage error there
+// (cubenet.exe answers in a box instead: win32/command_line_box.h).
 extern const char kUsage[];
 extern const char kTryHelp[];
 

@@ -9,12 +9,15 @@ namespace cubenet {
 namespace {
 
 using Action = CommandLine::Action;
+using Mistake = CommandLine::Mistake;
 
 struct Case {
   std::vector<std::string_view> args;
   Action action;
   Mode mode;
   std::string error;
+  Mistake mistake = Mistake::kNone;
+  std::string argument = "";
 };
 
 TEST(CommandLine, RunOptionsCombineAndHelpAndVersionStandAlone) {
@@ -24,14 +27,51 @@ TEST(CommandLine, RunOptionsCombineAndHelpAndVersionStandAlone) {
       {{"--explore", "--explore"}, Action::kRun, Mode::kExplorer, ""},
       {{"--help"}, Action::kHelp, Mode::kPuzzle, ""},
       {{"--version"}, Action::kVersion, Mode::kPuzzle, ""},
-      {{"--help", "--version"}, Action::kUsageError, Mode::kPuzzle, "too many arguments"},
-      {{"--explore", "--help"}, Action::kUsageError, Mode::kPuzzle, "too many arguments"},
-      {{"--version", "play"}, Action::kUsageError, Mode::kPuzzle, "too many arguments"},
-      {{"--explorer"}, Action::kUsageError, Mode::kPuzzle, "unrecognized option '--explorer'"},
-      {{"-e"}, Action::kUsageError, Mode::kPuzzle, "unrecognized option '-e'"},
-      {{"--explore", "now"}, Action::kUsageError, Mode::kPuzzle, "unexpected argument 'now'"},
-      {{"play", "--bogus"}, Action::kUsageError, Mode::kPuzzle, "unexpected argument 'play'"},
-      {{""}, Action::kUsageError, Mode::kPuzzle, "unexpected argument ''"},
+      {{"--help", "--version"},
+       Action::kUsageError,
+       Mode::kPuzzle,
+       "too many arguments",
+       Mistake::kTooManyArguments},
+      {{"--explore", "--help"},
+       Action::kUsageError,
+       Mode::kPuzzle,
+       "too many arguments",
+       Mistake::kTooManyArguments},
+      {{"--version", "play"},
+       Action::kUsageError,
+       Mode::kPuzzle,
+       "too many arguments",
+       Mistake::kTooManyArguments},
+      {{"--explorer"},
+       Action::kUsageError,
+       Mode::kPuzzle,
+       "unrecognized option '--explorer'",
+       Mistake::kUnrecognizedOption,
+       "--explorer"},
+      {{"-e"},
+       Action::kUsageError,
+       Mode::kPuzzle,
+       "unrecognized option '-e'",
+       Mistake::kUnrecognizedOption,
+       "-e"},
+      {{"--explore", "now"},
+       Action::kUsageError,
+       Mode::kPuzzle,
+       "unexpected argument 'now'",
+       Mistake::kUnexpectedArgument,
+       "now"},
+      {{"play", "--bogus"},
+       Action::kUsageError,
+       Mode::kPuzzle,
+       "unexpected argument 'play'",
+       Mistake::kUnexpectedArgument,
+       "play"},
+      {{""},
+       Action::kUsageError,
+       Mode::kPuzzle,
+       "unexpected argument ''",
+       Mistake::kUnexpectedArgument,
+       ""},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -43,6 +83,8 @@ TEST(CommandLine, RunOptionsCombineAndHelpAndVersionStandAlone) {
       EXPECT_EQ(got.mode, c.mode);
     }
     EXPECT_EQ(got.error, c.error);
+    EXPECT_EQ(got.mistake, c.mistake);
+    EXPECT_EQ(got.argument, c.argument);
   }
 }
 

@@ -1,9 +1,9 @@
 // Starts cubenet.exe with its window refused (refuse_window_hook.cpp, a
 // hook on every thread of the desktop), finds the error box it then shows,
 // and writes what the box holds to a file, one "key=value" line each, in
-// UTF-8: its title, its texts, its buttons, and the Common Controls that
-// the program has loaded for them (version 6, from the side-by-side store,
-// when its manifest asks for it). Then waits for the
+// UTF-8: its title, its size and the screen's, its texts, its buttons, and
+// the Common Controls that the program has loaded for them (version 6, from
+// the side-by-side store, when its manifest asks for it). Then waits for the
 // program to end, the box closed by whoever looks at it, and writes its
 // exit status. Arguments after OUT.TXT go to the program.
 //   error_box.exe CUBENET.EXE OUT.TXT [ARGUMENT...]
@@ -122,6 +122,12 @@ int wmain(int argc, wchar_t** argv) {
     // The box is filled in once it shows.
     Sleep(300);
     Line(out, "title", Text(search.found));
+    // Its size on the screen, and the screen's.
+    RECT r{};
+    GetWindowRect(search.found, &r);
+    Line(out, "size", std::to_wstring(r.right - r.left) + L"x" + std::to_wstring(r.bottom - r.top));
+    Line(out, "screen", std::to_wstring(GetSystemMetrics(SM_CXSCREEN)) + L"x" +
+                            std::to_wstring(GetSystemMetrics(SM_CYSCREEN)));
     std::vector<HWND> children;
     EnumChildWindows(search.found, Children, reinterpret_cast<LPARAM>(&children));
     for (HWND child : children) {

@@ -459,20 +459,34 @@ def error_box(t):
 def command_line_box(t):
     """The command line answered where a Windows program started from
     Explorer or a shortcut has no console, in a box: a usage error in
-    Japanese and English with the usage after it, status 2; --help, the
-    usage, status 0."""
+    Japanese and English with the help after it, status 2; --help, the help,
+    status 0. Each box fits the screen, one whose mistaken argument is
+    30,000 characters long too (the box repeats it cut short)."""
+    help_start = ["cubenet.exe [--explore] [--whole-scale]", "cubenet.exe --help | --version", ""]
+    wrong = "コマンドラインの指定が正しくありません。"
+    long_option = "--" + "x" * 30000
     with tempfile.TemporaryDirectory() as tmp:
         reader = BoxReader(t, tmp)
         with t.session(launch=False) as s:
             for args, lines, status in (
                     (["--explore", "--explorer"],
-                     ["コマンドラインの指定が正しくありません。",
+                     [wrong + "「--explorer」というオプションはありません。",
                       "The command line is wrong: unrecognized option '--explorer'.", "",
-                      "Usage: cubenet [--explore] [--whole-scale]"], 2),
-                    (["--help"], ["Usage: cubenet [--explore] [--whole-scale]",
-                                  "       cubenet --help | --version"], 0)):
+                      *help_start], 2),
+                    ([long_option],
+                     [wrong + "「%s…」というオプションはありません。" % long_option[:32],
+                      "The command line is wrong: unrecognized option '%s…'." % long_option[:32],
+                      "", *help_start], 2),
+                    (["--help"], help_start, 0)):
                 s.launch(reader.command(*args))
-                reader.box(s, lines, status)
+                box = dict(reader.box(s, lines, status))
+                size = [int(n) for n in box["size"].split("x")]
+                screen = [int(n) for n in box["screen"].split("x")]
+                if size[0] > screen[0] or size[1] > screen[1]:
+                    raise Failure("the box of %s is %s, larger than the screen, %s" % (
+                        args[0][:40], box["size"], box["screen"]))
+                print("the box of %s: %s on a screen of %s" % (
+                    args[-1][:40], box["size"], box["screen"]))
 
 
 e2e.CASES["error_box"] = error_box

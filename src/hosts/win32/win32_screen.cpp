@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/win32/command_line_box.h"
 #include "screen/icon.h"
 #include "screen/palette.h"
 
@@ -306,32 +307,11 @@ std::vector<std::string> Utf8Arguments(int argc, const wchar_t* const* argv) {
 }
 
 int AnswerInABox(const CommandLine& command_line, const char* version) {
-  // 「コマンドラインの指定が正しくありません。」 ("the command line is not
-  // right"), in escapes as kCannotOpen.
-  constexpr wchar_t kWrongCommandLine[] =
-      L"\u30b3\u30de\u30f3\u30c9\u30e9\u30a4\u30f3\u306e\u6307\u5b9a\u304c\u6b63\u3057\u304f"
-      L"\u3042\u308a\u307e\u305b\u3093\u3002";
-  std::wstring text;
-  UINT icon = MB_ICONINFORMATION;
-  int status = 0;
-  switch (command_line.action) {
-    case CommandLine::Action::kHelp:
-      text = Utf16(kUsage);
-      break;
-    case CommandLine::Action::kVersion:
-      text = L"cubenet " + Utf16(version);
-      break;
-    case CommandLine::Action::kUsageError:
-      text = std::wstring(kWrongCommandLine) + L"\nThe command line is wrong: " +
-             Utf16(command_line.error) + L".\n\n" + Utf16(kUsage);
-      icon = MB_ICONERROR;
-      status = 2;
-      break;
-    case CommandLine::Action::kRun:
-      return 0;
-  }
-  MessageBoxW(nullptr, text.c_str(), kWindowTitle, MB_OK | icon);
-  return status;
+  if (command_line.action == CommandLine::Action::kRun) return 0;
+  const bool wrong = command_line.action == CommandLine::Action::kUsageError;
+  MessageBoxW(nullptr, Utf16(CommandLineBoxText(command_line, version)).c_str(), kWindowTitle,
+              MB_OK | (wrong ? MB_ICONERROR : MB_ICONINFORMATION));
+  return wrong ? 2 : 0;
 }
 
 namespace {

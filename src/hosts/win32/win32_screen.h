@@ -16,9 +16,8 @@ namespace cubenet {
 // the program's name.
 std::vector<std::string> Utf8Arguments(int argc, const wchar_t* const* argv);
 // What a command line that runs nothing asks for, told in a box (a program
-// started from Explorer has no console): the usage for --help, the version
-// for --version, a usage error in Japanese and English with the usage.
-// Returns the exit status: 0, or 2 for a usage error.
+// started from Explorer has no console): CommandLineBoxText's, an error's
+// with the error icon. Returns the exit status: 0, or 2 for a usage error.
 int AnswerInABox(const CommandLine& command_line, const char* version);
 
 struct Win32WindowParts;
