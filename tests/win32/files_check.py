@@ -176,6 +176,19 @@ def japanese(line):
     return any("\u3040" <= c <= "\u30ff" or "\u4e00" <= c <= "\u9fff" for c in line)
 
 
+# What is built into cubenet.exe, by the names LICENSE.txt must give them,
+# and the licence text that must go with them: the font, mingw-w64's
+# runtime and winpthreads, and GCC's runtime libraries (linked statically,
+# under the GPL with the GCC Runtime Library Exception).
+BUILT_IN = ["Shinonome", "mingw-w64", "winpthreads", "libstdc++", "libgcc", "libssp"]
+LICENCE_TEXTS = ["GCC RUNTIME LIBRARY EXCEPTION", "1. Grant of Additional Permission.",
+                 "2. No Weakening of GCC Copyleft."]
+# What README.txt tells in each of its languages: every option of the
+# program, and the lines that install the package silently and remove it.
+OPTIONS = ["--explore", "--whole-scale", "--help", "--version"]
+MSIEXEC = ["msiexec /i cubenet-%s-windows-x64.msi /qn", "msiexec /x cubenet-%s-windows-x64.msi /qn"]
+
+
 def check_zip(path, version):
     top = "cubenet-%s-windows-x64/" % version
     with zipfile.ZipFile(path) as z:
@@ -202,9 +215,16 @@ def check_zip(path, version):
                 raise Failure("%s line %d is %d columns wide (at most %d): %s"
                               % (name, n, width(line), COLUMNS, line))
             for named in named_files(line):
-                if named not in FILES:
+                # The installer package, which comes beside the folder.
+                if named not in FILES and named != "cubenet-%s-windows-x64.msi" % version:
                     raise Failure("%s line %d names %s, which the folder does not hold: %s"
                                   % (name, n, named, line))
+    licence = texts["LICENSE.txt"][3:].decode("utf-8")
+    missing = [name for name in BUILT_IN if not re.search(r"(?<![\w-])%s(?![\w-])" % re.escape(name),
+                                                         licence)]
+    missing += [text for text in LICENCE_TEXTS if text not in licence]
+    if missing:
+        raise Failure("LICENSE.txt does not name or hold: %s" % ", ".join(missing))
     readme = texts["README.txt"][3:].decode("utf-8").split("\r\n")
     first_japanese = next((n for n, line in enumerate(readme) if japanese(line)), None)
     first_english = next((n for n, line in enumerate(readme)
@@ -212,6 +232,13 @@ def check_zip(path, version):
                          None)
     if first_japanese is None or first_english is None or first_japanese > first_english:
         raise Failure("the README is not Japanese first, then English")
+    halves = {"Japanese": readme[:first_english], "English": readme[first_english:]}
+    for language, lines in halves.items():
+        text = "\n".join(lines)
+        missing = [o for o in OPTIONS if not re.search(r"%s(?![\w-])" % o, text)]
+        missing += [m % version for m in MSIEXEC if m % version not in text]
+        if missing:
+            raise Failure("the README's %s does not tell %s" % (language, ", ".join(missing)))
     if any(re.search(r"\]\(|^#+ |^```", line) for line in readme):
         raise Failure("the README holds Markdown, which Notepad shows as it is")
     print("%s: %s, each text UTF-8 with its mark and CRLF" % (path, ", ".join(FILES)))
