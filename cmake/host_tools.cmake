@@ -3,13 +3,28 @@
 # machine's compiler, at build time. For each tool, CUBENET_TOOL_<name> is
 # the program to run and CUBENET_TOOL_DEPENDS_<name> what a custom command
 # that runs it depends on, as the native build sets them for its own.
+# With CUBENET_HOST_TOOLS_DIR, the tools that another build of the same
+# source built already (its host-tools/), as windows_builds_alike gives its
+# builds: they still run in this build.
 include(ExternalProject)
 set(CUBENET_HOST_CXX c++ CACHE STRING
     "The build machine's C++ compiler, for the tools that run at build and test time")
+set(CUBENET_HOST_TOOLS_DIR "" CACHE PATH
+    "The tools of tools/ built already by another build of this source, instead of building them")
 set(host_tools_dir "${CMAKE_BINARY_DIR}/host-tools")
 set(host_tools cubenet_render_icon cubenet_render_ico cubenet_render_line)
 if(CUBENET_TESTS)
   list(APPEND host_tools cubenet_e2e_render)
+endif()
+if(CUBENET_HOST_TOOLS_DIR)
+  foreach(tool IN LISTS host_tools)
+    if(NOT EXISTS "${CUBENET_HOST_TOOLS_DIR}/${tool}")
+      message(FATAL_ERROR "CUBENET_HOST_TOOLS_DIR has no ${tool}")
+    endif()
+    set(CUBENET_TOOL_${tool} "${CUBENET_HOST_TOOLS_DIR}/${tool}")
+    set(CUBENET_TOOL_DEPENDS_${tool} "${CUBENET_HOST_TOOLS_DIR}/${tool}")
+  endforeach()
+  return()
 endif()
 set(byproducts "")
 foreach(tool IN LISTS host_tools)

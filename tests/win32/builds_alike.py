@@ -8,13 +8,16 @@ time of day (the second build starts once the first has ended), the time
 zone and the locale. Each builds the program and the package, no tests; then
 the .exe as linked (with its debug information, where paths would show),
 the .exe as installed (stripped, as the package and the zip hold it) and the
-package are compared. Without --msi (no wixl), only the .exe as linked. SOURCE_DATE_EPOCH is left unset, as a developer leaves it: the
+package are compared. Without --msi (no wixl), only the .exe as linked.
+With --host-tools, both builds take the build machine's tools (the icon's
+renderer among them) from there instead of building them again; each build
+still runs them. SOURCE_DATE_EPOCH is left unset, as a developer leaves it: the
 package takes the date of the source's last commit. A source that is no git
 work tree gets a SOURCE_DATE_EPOCH of its own for both builds.
 
 Usage: builds_alike.py --source DIR --work DIR --toolchain FILE
                        --build-type TYPE --version X.Y.Z [--msi]
-                       [--generator NAME] [--jobs N]
+                       [--host-tools DIR] [--generator NAME] [--jobs N]
 """
 
 import argparse
@@ -53,6 +56,8 @@ def build(args, where, source_name, build_name, env):
     configure = ["cmake", "-S", str(source), "-B", str(folder),
                  "-DCMAKE_TOOLCHAIN_FILE=" + args.toolchain,
                  "-DCMAKE_BUILD_TYPE=" + args.build_type, "-DCUBENET_TESTS=OFF"]
+    if args.host_tools:
+        configure.append("-DCUBENET_HOST_TOOLS_DIR=" + args.host_tools)
     if args.generator:
         configure += ["-G", args.generator]
     targets = ["cubenet"] + (["cubenet_msi"] if args.msi else [])
@@ -111,6 +116,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--version", required=True)
     parser.add_argument("--msi", action="store_true", help="the package too")
+    parser.add_argument("--host-tools", help="the tools of tools/ built already, for both builds")
     args = parser.parse_args()
     args.toolchain = str(pathlib.Path(args.toolchain).resolve())
     args.epoch = None
