@@ -111,6 +111,9 @@ class KeyboardFocus {
     Action action;
     if (context.pausing) return action;
     if (!shown_) {
+      // A key held through a click that hid the focus keeps repeating:
+      // only a new press shows it again.
+      if (context.repeat) return action;
       shown_ = true;
       action.outline_changed = true;
       return action;

@@ -31,7 +31,9 @@
 // The focus is hidden until the first key press. That first press (any
 // FocusKey) only shows the focus, where it last was (at first, edge 8), and
 // neither moves nor clicks: a stray key can never cut, submit or end. A real
-// pointer press hides it again; the next key shows it where it was.
+// pointer press hides it again; the next key shows it where it was. The
+// auto-repeat of a key held down (through a click, or from before the
+// window opened) never shows it: only a new press does.
 
 #include <array>
 #include <deque>

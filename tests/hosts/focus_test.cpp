@@ -205,6 +205,36 @@ TEST(FocusState, AClickHidesItAndTheNextKeyShowsItWhereItWas) {
   EXPECT_EQ(TargetAt(f.position()), 6);
 }
 
+// A key held down repeats: through a click that hides the focus, or from
+// before the window opened, its repeats never show it; a new press does.
+TEST(FocusState, TheRepeatsOfAHeldKeyNeverShowIt) {
+  for (const FocusKey k : {FocusKey::kNext, FocusKey::kPrevious, FocusKey::kLeft, FocusKey::kRight,
+                           FocusKey::kUp, FocusKey::kDown, FocusKey::kActivate}) {
+    KeyboardInput held_before;
+    EXPECT_FALSE(held_before.OnKey(k, {.repeat = true}));
+    EXPECT_FALSE(held_before.shown());
+    EXPECT_TRUE(held_before.stale().Empty());
+
+    KeyboardInput f;
+    f.OnKey(k, {});
+    f.OnKey(k, {.repeat = true});
+    EXPECT_TRUE(f.shown());
+    const int position = f.position();
+    EXPECT_TRUE(f.OnPointerPress());
+    f.TakeStale();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(f.OnKey(k, {.repeat = true}));
+      EXPECT_FALSE(f.shown());
+      EXPECT_TRUE(f.stale().Empty());
+      EXPECT_FALSE(f.TakeFed().has_value());
+      EXPECT_EQ(f.position(), position);
+    }
+    EXPECT_FALSE(f.OnKey(k, {}));  // released and pressed again
+    EXPECT_TRUE(f.shown());
+    EXPECT_EQ(f.position(), position);
+  }
+}
+
 TEST(FocusState, KeysInAPauseAreDropped) {
   KeyboardInput hidden;
   EXPECT_FALSE(hidden.OnKey(FocusKey::kNext, {.pausing = true}));

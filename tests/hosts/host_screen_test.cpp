@@ -42,8 +42,8 @@ class FakeHost final : public HostScreen {
   static Event Button(bool down, int x, int y) {
     return [=](FakeHost& h) { h.OnButton(down, x, y); };
   }
-  static Event Key(FocusKey key) {
-    return [=](FakeHost& h) { h.OnKey(key, false); };
+  static Event Key(FocusKey key, bool repeat = false) {
+    return [=](FakeHost& h) { h.OnKey(key, repeat); };
   }
   static Event Close() {
     return [](FakeHost& h) { h.OnCloseAsked(); };
@@ -525,6 +525,37 @@ TEST(HostPresent, TheFocusOutlineGoesOverThePictureAndItsOldPlaceIsPresentedAgai
   ASSERT_EQ(h.frames().size(), 3u);
   EXPECT_TRUE(h.frames()[2].overlay.empty());
   EXPECT_EQ(h.frames()[2].changed.x1, shown.x1);
+}
+
+// A key held down: its first press shows the focus, a click hides it, and
+// the key's repeats leave it hidden, in a wait for the pointer and in the
+// fold's wait for input alike; a new press shows it again.
+TEST(HostPresent, AKeyHeldThroughAClickLeavesTheFocusHidden) {
+  FakeHost h;
+  h.PresentNow();
+  h.Pending(FakeHost::Key(FocusKey::kDown));
+  Await(h, h.ServiceEventsWhileWaiting());
+  EXPECT_TRUE(h.focus_shown());
+  EXPECT_FALSE(h.frames().back().overlay.empty());
+  h.Pending(FakeHost::Key(FocusKey::kDown, true));
+  h.Pending(FakeHost::Button(true, 600, 300));
+  h.Pending(FakeHost::Key(FocusKey::kDown, true));
+  h.Pending(FakeHost::Button(false, 600, 300));
+  while (h.pending() != 0) Await(h, h.ServiceEventsWhileWaiting());
+  EXPECT_FALSE(h.focus_shown());
+  EXPECT_TRUE(h.frames().back().overlay.empty());
+  const std::size_t frames = h.frames().size();
+  h.Pending(FakeHost::Key(FocusKey::kDown, true));
+  h.Pending(FakeHost::Key(FocusKey::kNext, true));
+  Await(h, h.ServiceEventsWhileWaiting());
+  h.Pending(FakeHost::Key(FocusKey::kActivate, true));
+  EXPECT_FALSE(Await(h, h.WaitForInput(20)));
+  EXPECT_FALSE(h.focus_shown());
+  EXPECT_EQ(h.frames().size(), frames);  // nothing presented again
+  h.Pending(FakeHost::Key(FocusKey::kDown));
+  Await(h, h.ServiceEventsWhileWaiting());
+  EXPECT_TRUE(h.focus_shown());
+  EXPECT_FALSE(h.frames().back().overlay.empty());
 }
 
 // Touch. The window 1000 x 800: the picture 1000 x 625 from (0, 87), black
