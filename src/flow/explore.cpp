@@ -83,6 +83,34 @@ Task<> ShowUnfolding(Program& p) {
   }
 }
 
+Task<> CutUntilOk(Program& p, bool result_shown) {
+  for (;;) {
+    // A click counts at the release, at the position read after it.
+    while (p.scr.ButtonDown() == 0) co_await p.scr.ServiceEventsWhileWaiting();
+    while (p.scr.ButtonDown() != 0) co_await p.scr.ServiceEventsWhileWaiting();
+    p.MX = p.scr.PointerX();
+    p.MY = p.scr.PointerY();
+    for (const HitArea& area : kHitAreas) {
+      if (!area.Contains(p.MX, p.MY)) continue;
+      switch (area.target) {
+        case HitArea::Target::kEnd:
+          p.scr.EndProgram();  // never returns
+        case HitArea::Target::kEdge:
+          ToggleEdge(p, area.edge);
+          if (result_shown) {
+            TakeResultAway(p);
+            result_shown = false;
+          } else {
+            RedrawEdge(p, area.edge);
+          }
+          break;
+        case HitArea::Target::kOk:
+          co_return;
+      }
+    }
+  }
+}
+
 Task<> RunExplorer(Program& p) {
   Screen& s = p.scr;
   s.ClearScreen();
@@ -94,8 +122,8 @@ Task<> RunExplorer(Program& p) {
   for (int I = 1; I <= 12; ++I) p.B(I) = 0;
   DrawCutCube(p);
   s.ServiceEvents();
-  for (;;) {
-    co_await HandleClicks(p);
+  for (bool result_shown = false;; result_shown = true) {
+    co_await CutUntilOk(p, result_shown);
     s.ServiceEvents();
     co_await ShowUnfolding(p);
     s.ServiceEvents();

@@ -48,6 +48,15 @@ void DrawFoldFrame(Program& p, const FoldPlace& at, const Layout& layout, int cu
 // the pieces in the net area; and its line.
 void DrawResult(Program& p, const Outcome& outcome, int cuts);
 
+// The cube with its cuts alone again, as before the last OK: the result
+// line and whatever the result drew beside the cube are cleared.
+void TakeResultAway(Program& p);
+
+// The explorer's click loop: the puzzle's (HandleClicks), except that the
+// first cut or join after a result (`result_shown`) takes that result away,
+// so that no result stands beside a cube it no longer belongs to.
+Task<> CutUntilOk(Program& p, bool result_shown);
+
 // After OK: judges the cuts in B, folds the cube open when they leave one
 // piece without a loop, and shows the result in place of the last one. A
 // press during the fold ends it at once with the result; that click does

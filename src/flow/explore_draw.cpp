@@ -116,6 +116,12 @@ void DrawResult(Program& p, const Outcome& outcome, int cuts) {
   s.DrawText(kResultX, kResultY, ResultLine(outcome), 1, 1, kResultColour);
 }
 
+void TakeResultAway(Program& p) {
+  ClearResultLine(p.scr);
+  ClearWorkArea(p.scr);
+  DrawCutCube(p);
+}
+
 std::string ResultLine(const Outcome& outcome) {
   switch (outcome.kind) {
     case Outcome::Kind::kClosed:

@@ -700,6 +700,38 @@ TEST(Explorer, ShowsEachNewResultInPlaceOfTheLastAndThenWaitsForTheNextClick) {
   EXPECT_EQ(Differences(idle.Screen(), alone.Screen()), 0);
 }
 
+class FirstChangeAfterAResult : public ::testing::TestWithParam<std::string> {};
+
+// A result stands until the cuts change: a click on nothing leaves it, the
+// first cut or join takes it away, and the cube stands alone with its cuts.
+TEST_P(FirstChangeAfterAResult, TakesTheResultAway) {
+  const std::string pattern = GetParam();
+  Explorer alone;
+  CutAndOk(alone.s, pattern, false);
+  ASSERT_EQ(alone.Run(), Stop::kWaiting);
+  Explorer e;
+  CutAndOk(e.s, pattern, false);
+  e.s.AdvanceClock(3);
+  Click(e.s, {600, 390});
+  Surface standing;
+  e.s.Then([&standing](ScriptedScreen& s) { standing = s.surface(); });
+  Click(e.s, MarkerOf(6));
+  ASSERT_EQ(e.Run(), Stop::kWaiting);
+  EXPECT_EQ(Differences(standing, alone.Screen()), 0);
+  std::string now = pattern;
+  now[5] = now[5] == '1' ? '0' : '1';
+  EXPECT_EQ(e.p.B(6), now[5] - '0');
+  EXPECT_EQ(Differences(e.Screen(), ExpectedScreen(now, nullptr)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, FirstChangeAfterAResult,
+                         ::testing::Values("111100111000",   // an answer of No.1
+                                           "011111001001",   // the same shape as No.2
+                                           "111111110000",   // two pieces
+                                           "000011111110",   // a ring of faces
+                                           "000000000000"),  // nothing cut
+                         testing::NamedBy([](const std::string& cuts) { return "Cuts" + cuts; }));
+
 TEST(Explorer, TextsHaveGlyphsAndKeepClearOfEnd) {
   for (const std::string_view text : {kExploreFirstInstruction, kExploreSecondInstruction,
                                       kAnswerOf, kSameShapeAs, kPiecesApart, kStillClosed}) {
