@@ -9,24 +9,34 @@ namespace cubenet {
 
 namespace {
 
-const HitArea& AreaAt(int position) {
-  return kHitAreas[static_cast<std::size_t>(kFocusOrder[static_cast<std::size_t>(position)])];
-}
+constexpr std::array<Target, kHitAreas.size()> kCubeAreas = [] {
+  std::array<Target, kHitAreas.size()> out{};
+  for (std::size_t i = 0; i < kHitAreas.size(); ++i) {
+    const HitArea& a = kHitAreas[i];
+    out[i] = {a.x_lo, a.x_hi, a.y_lo, a.y_hi, a.target == HitArea::Target::kEnd};
+  }
+  return out;
+}();
 
 // The centre of a target's hit area, in half pixels so that it stays whole.
-FocusPoint DoubledCentre(int position) {
-  const HitArea& a = AreaAt(position);
+FocusPoint DoubledCentre(const Targets& targets, int position) {
+  const Target& a = targets.At(position);
   return {a.x_lo + a.x_hi, a.y_lo + a.y_hi};
 }
 
 }  // namespace
 
-FocusPoint ActivationPoint(int position) {
-  const HitArea& a = AreaAt(position);
+const Targets& CubeTargets() {
+  static const Targets kCube{kCubeAreas, kFocusOrder};
+  return kCube;
+}
+
+FocusPoint ActivationPoint(const Targets& targets, int position) {
+  const Target& a = targets.At(position);
   return {(a.x_lo + a.x_hi) / 2, (a.y_lo + a.y_hi) / 2};
 }
 
-int ArrowMove(int position, FocusKey arrow) {
+int ArrowMove(const Targets& targets, int position, FocusKey arrow) {
   int ux = 0, uy = 0;
   switch (arrow) {
     case FocusKey::kLeft:
@@ -44,12 +54,12 @@ int ArrowMove(int position, FocusKey arrow) {
     default:
       return position;
   }
-  const FocusPoint from = DoubledCentre(position);
+  const FocusPoint from = DoubledCentre(targets, position);
   int best = position;
   int best_distance = 0;
-  for (int candidate = 0; candidate < kFocusTargets; ++candidate) {
+  for (int candidate = 0; candidate < targets.size(); ++candidate) {
     if (candidate == position) continue;
-    const FocusPoint to = DoubledCentre(candidate);
+    const FocusPoint to = DoubledCentre(targets, candidate);
     const int dx = to.x - from.x, dy = to.y - from.y;
     const int along = dx * ux + dy * uy;
     if (along <= 0) continue;
@@ -63,14 +73,15 @@ int ArrowMove(int position, FocusKey arrow) {
   return best;
 }
 
-PixelRect OutlineBounds(int position) {
-  const HitArea& a = AreaAt(position);
+PixelRect OutlineBounds(const Targets& targets, int position) {
+  const Target& a = targets.At(position);
   return {a.x_lo - kOutlineRings, a.y_lo - kOutlineRings, a.x_hi + kOutlineRings,
           a.y_hi + kOutlineRings};
 }
 
-std::array<OutlineBox, 4 * kOutlineRings> OutlineBoxes(int position, const ScaledPlacement& at) {
-  const PixelRect r = OutlineBounds(position);
+std::array<OutlineBox, 4 * kOutlineRings> OutlineBoxes(const Targets& targets, int position,
+                                                       const ScaledPlacement& at) {
+  const PixelRect r = OutlineBounds(targets, position);
   std::array<OutlineBox, 4 * kOutlineRings> boxes{};
   for (int ring = 0; ring < kOutlineRings; ++ring) {
     // The window pixels of the ring's outer edge and of what lies inside it.
@@ -94,7 +105,8 @@ namespace {
 // a real press does to where it is and whether it shows.
 class KeyboardFocus {
  public:
-  KeyboardFocus(bool& shown, int& position) : shown_(shown), position_(position) {}
+  KeyboardFocus(const Targets& targets, bool& shown, int& position)
+      : targets_(targets), shown_(shown), position_(position) {}
 
   // What a key asks of the input round it.
   struct Action {
@@ -121,26 +133,26 @@ class KeyboardFocus {
     const int before = position_;
     switch (key) {
       case FocusKey::kNext:
-        position_ = (position_ + 1) % kFocusTargets;
+        position_ = (position_ + 1) % targets_.size();
         break;
       case FocusKey::kPrevious:
-        position_ = (position_ + kFocusTargets - 1) % kFocusTargets;
+        position_ = (position_ + targets_.size() - 1) % targets_.size();
         break;
       case FocusKey::kLeft:
       case FocusKey::kRight:
       case FocusKey::kUp:
       case FocusKey::kDown:
-        position_ = ArrowMove(position_, key);
+        position_ = ArrowMove(targets_, position_, key);
         break;
       case FocusKey::kActivate:
         if (context.pointer_held || context.repeat) return action;
         action.click = true;
-        action.at = ActivationPoint(position_);
+        action.at = ActivationPoint(targets_, position_);
         return action;
     }
     if (position_ != before) {
       action.outline_changed = true;
-      action.repair = OutlineBounds(before);
+      action.repair = OutlineBounds(targets_, before);
     }
     return action;
   }
@@ -153,6 +165,7 @@ class KeyboardFocus {
   }
 
  private:
+  const Targets& targets_;
   bool& shown_;
   int& position_;
 };
@@ -160,8 +173,10 @@ class KeyboardFocus {
 }  // namespace
 
 bool KeyboardInput::OnKey(FocusKey key, const KeyContext& context) {
-  const KeyboardFocus::Action a = KeyboardFocus(shown_, position_).OnKey(key, context);
-  if (a.outline_changed) stale_ = Union(Union(stale_, a.repair), OutlineBounds(position_));
+  const KeyboardFocus::Action a = KeyboardFocus(targets_, shown_, position_).OnKey(key, context);
+  if (a.outline_changed) {
+    stale_ = Union(Union(stale_, a.repair), OutlineBounds(targets_, position_));
+  }
   if (!a.click) return false;
   FeedClick(a.at);
   return true;
@@ -190,14 +205,21 @@ bool KeyboardInput::TakeFedInto(const ScaledPlacement& at, int& button, int& x, 
 }
 
 bool KeyboardInput::Hide() {
-  if (!KeyboardFocus(shown_, position_).OnPointerPress()) return false;
-  stale_ = Union(stale_, OutlineBounds(position_));
+  if (!KeyboardFocus(targets_, shown_, position_).OnPointerPress()) return false;
+  stale_ = Union(stale_, OutlineBounds(targets_, position_));
   return true;
 }
 
 void KeyboardInput::DropQueuedClicks() {
   const bool release_due = !fed_.empty() && fed_.front().down == 0;
   fed_.erase(fed_.begin() + (release_due ? 1 : 0), fed_.end());
+}
+
+void KeyboardInput::SetTargets(const Targets& targets) {
+  if (shown_) stale_ = Union(stale_, OutlineBounds(targets_, position_));
+  targets_ = targets.areas.empty() ? CubeTargets() : targets;
+  position_ = 0;
+  if (shown_) stale_ = Union(stale_, OutlineBounds(targets_, position_));
 }
 
 PixelRect KeyboardInput::TakeStale() {

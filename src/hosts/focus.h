@@ -42,6 +42,7 @@
 #include "screen/palette.h"
 #include "screen/scaling.h"
 #include "screen/surface.h"
+#include "screen/targets.h"
 
 namespace cubenet {
 
@@ -54,17 +55,27 @@ inline constexpr int kFocusTargets = 14;
 inline constexpr std::array<int, kFocusTargets> kFocusOrder = {8, 5, 6, 7,  3,  4,  12,
                                                                1, 2, 9, 10, 11, 13, 0};
 
+// The targets above as a table: kHitAreas in kFocusOrder, 終わり only from
+// inside for a finger. Another mode's screen gives its own table
+// (Screen::UseTargets); what is said here of the focus order and the arrows
+// holds for every table, Tab walking its order from the first target.
+const Targets& CubeTargets();
+
 struct FocusPoint {
   int x, y;
 };
 
 // The surface pixel that activating the target at focus position `position`
 // clicks: the middle of its hit area, strictly inside it.
-FocusPoint ActivationPoint(int position);
+FocusPoint ActivationPoint(const Targets& targets, int position);
+inline FocusPoint ActivationPoint(int position) { return ActivationPoint(CubeTargets(), position); }
 
 // The focus position reached from `position` by an arrow key (kLeft, kRight,
 // kUp or kDown); `position` itself when there is no target that way.
-int ArrowMove(int position, FocusKey arrow);
+int ArrowMove(const Targets& targets, int position, FocusKey arrow);
+inline int ArrowMove(int position, FocusKey arrow) {
+  return ArrowMove(CubeTargets(), position, arrow);
+}
 
 // The outline: four rings one surface pixel wide each round the target's
 // hit area (its bounds included), from the outside in dark, bright, bright,
@@ -79,7 +90,8 @@ inline constexpr std::array<Rgb, kOutlineRings> kOutlineColours = {kOutlineDark,
 
 // The surface rectangle (corners included) that the outline at `position`
 // covers, its outermost ring on the border.
-PixelRect OutlineBounds(int position);
+PixelRect OutlineBounds(const Targets& targets, int position);
+inline PixelRect OutlineBounds(int position) { return OutlineBounds(CubeTargets(), position); }
 
 // One filled rectangle of window pixels.
 struct OutlineBox {
@@ -93,7 +105,12 @@ struct OutlineBox {
 // so `at.scale` window pixels wide at a whole scale. Between whole scales a
 // ring is one or two window pixels wide (none, where the picture is smaller
 // than the surface and no window pixel shows it); a box may then be empty.
-std::array<OutlineBox, 4 * kOutlineRings> OutlineBoxes(int position, const ScaledPlacement& at);
+std::array<OutlineBox, 4 * kOutlineRings> OutlineBoxes(const Targets& targets, int position,
+                                                       const ScaledPlacement& at);
+inline std::array<OutlineBox, 4 * kOutlineRings> OutlineBoxes(int position,
+                                                              const ScaledPlacement& at) {
+  return OutlineBoxes(CubeTargets(), position, at);
+}
 
 // What the host knows about the moment a key comes.
 struct KeyContext {
@@ -140,6 +157,11 @@ class KeyboardInput {
   // whose press the click loop has taken already, so the button is never
   // left held.
   void DropQueuedClicks();
+  // The targets that the focus moves over from now on (at first the
+  // cube's): the focus goes to the first of them, and where its outline was
+  // and is joins stale() when it shows.
+  void SetTargets(const Targets& targets);
+  const Targets& targets() const { return targets_; }
 
   // Surface pixels to present again though the surface did not change.
   const PixelRect& stale() const { return stale_; }
@@ -147,10 +169,11 @@ class KeyboardInput {
   PixelRect TakeStale();
 
   bool shown() const { return shown_; }
-  // The focused target as a position in kFocusOrder.
+  // The focused target as a position in the targets' order.
   int position() const { return position_; }
 
  private:
+  Targets targets_ = CubeTargets();
   bool shown_ = false;
   int position_ = 0;
   std::deque<FedButton> fed_;

@@ -107,6 +107,12 @@ void HostScreen::ServiceEvents() {
   PresentIfChanged(false);
 }
 
+void HostScreen::UseTargets(const Targets& targets) {
+  Screen::UseTargets(targets);
+  keys_.SetTargets(targets);
+  touch_.SetTargets(targets);
+}
+
 int HostScreen::Step(Task<>& program) {
   if (!program.started()) program.Start();
   while (!program.done()) {
@@ -246,7 +252,7 @@ std::span<const PixelRect> HostScreen::BlankAround(const PixelRect& window) {
 
 std::span<const OutlineBox> HostScreen::Overlay(const ScaledPlacement& at) {
   if (!keys_.shown()) return {};
-  overlay_ = OutlineBoxes(keys_.position(), at);
+  overlay_ = OutlineBoxes(keys_.targets(), keys_.position(), at);
   return overlay_;
 }
 

@@ -55,6 +55,8 @@ class HostScreen : public Screen {
   int PointerY() final { return SurfacePointAt(placement_, pointer_x_, pointer_y_).y; }
   int ClockSeconds() final;
   void ServiceEvents() final;
+  // The keyboard focus and a finger move over these from now on.
+  void UseTargets(const Targets& targets) final;
 
   // What Step returns: the host may sleep without end (until the next
   // event), and the routine has ended.
@@ -167,8 +169,10 @@ class HostScreen : public Screen {
   int window_height() const { return window_h_; }
   bool pausing() const { return pausing_; }
   bool focus_shown() const { return keys_.shown(); }
-  // The focused target as a position in kFocusOrder.
+  // The focused target as a position in the targets' focus order, and the
+  // number of targets.
   int focus_position() const { return keys_.position(); }
+  int focus_targets() const { return keys_.targets().size(); }
   // What goes over the picture for the placement `at`: the focus's outline
   // when it is shown, else nothing.
   std::span<const OutlineBox> Overlay(const ScaledPlacement& at);
@@ -179,7 +183,7 @@ class HostScreen : public Screen {
   // loupe's other colours as the window's pixel values (LoupeInksOf).
   void RenderLoupeOf(const Frame& frame, const PixelLut& lut, const LoupeInks& inks,
                      const PixelTarget& target) {
-    RenderLoupe(frame.loupe, surface().Pixels(), frame.chosen, lut, inks, target);
+    RenderLoupe(frame.loupe, surface().Pixels(), touch_.targets(), frame.chosen, lut, inks, target);
   }
   bool touch_held() const { return touch_.held(); }
   // The frame that shows the window whole as it is now, loupe and all, for

@@ -64,9 +64,9 @@ SaneView Sane(const TouchView& v, int wx, int wy) {
       std::clamp(wy, 0, h - 1)};
 }
 
-int PositionOfArea(std::size_t area) {
-  for (int i = 0; i < kFocusTargets; ++i) {
-    if (kFocusOrder[static_cast<std::size_t>(i)] == static_cast<int>(area)) return i;
+int PositionOfArea(const Targets& targets, std::size_t area) {
+  for (int i = 0; i < targets.size(); ++i) {
+    if (targets.order[static_cast<std::size_t>(i)] == static_cast<int>(area)) return i;
   }
   return kNoTarget;
 }
@@ -118,19 +118,19 @@ PixelRect SurfaceRectUnder(const ScaledPlacement& picture, const PixelRect& wind
   return r.Empty() ? PixelRect{} : r;
 }
 
-int AimAt(const TouchView& view, int wx, int wy) {
+int AimAt(const Targets& targets, const TouchView& view, int wx, int wy) {
   const SaneView v = Sane(view, wx, wy);
   const FocusPoint under = SurfacePixelUnder(v.picture, v.x, v.y);
-  for (std::size_t i = 0; i < kHitAreas.size(); ++i) {
-    if (kHitAreas[i].Contains(under.x, under.y)) return PositionOfArea(i);
+  for (std::size_t i = 0; i < targets.areas.size(); ++i) {
+    if (targets.areas[i].Contains(under.x, under.y)) return PositionOfArea(targets, i);
   }
   const std::int64_t px = kSub * v.x + kSub / 2, py = kSub * v.y + kSub / 2;
   const std::int64_t reach = kSub * v.reach;
   std::int64_t best = reach * reach;
   int chosen = kNoTarget;
-  for (std::size_t i = 0; i < kHitAreas.size(); ++i) {
-    const HitArea& a = kHitAreas[i];
-    if (a.target == HitArea::Target::kEnd) continue;
+  for (std::size_t i = 0; i < targets.areas.size(); ++i) {
+    const Target& a = targets.areas[i];
+    if (a.inside_only) continue;
     // The inside's pixels x_lo + 1 to x_hi - 1: from the left edge of the
     // first to the right edge of the last.
     const std::int64_t dx =
@@ -139,7 +139,7 @@ int AimAt(const TouchView& view, int wx, int wy) {
     const std::int64_t d = dx * dx + dy * dy;
     if (d < best || (d == best && chosen == kNoTarget)) {
       best = d;
-      chosen = PositionOfArea(i);
+      chosen = PositionOfArea(targets, i);
     }
   }
   return chosen;
@@ -180,13 +180,13 @@ Loupe PlaceLoupe(const TouchView& view, int wx, int wy) {
   return l;
 }
 
-void RenderLoupe(const Loupe& loupe, const std::uint8_t* pixels, int chosen, const PixelLut& lut,
-                 const LoupeInks& inks, const PixelTarget& target) {
+void RenderLoupe(const Loupe& loupe, const std::uint8_t* pixels, const Targets& targets, int chosen,
+                 const PixelLut& lut, const LoupeInks& inks, const PixelTarget& target) {
   const PixelRect& d = loupe.dest;
   if (d.Empty()) return;
   const int w = d.Width(), h = d.Height();
   const int m = loupe.magnification, t = loupe.ring, border = kLoupeRings * t;
-  const PixelRect outline = chosen == kNoTarget ? PixelRect{} : OutlineBounds(chosen);
+  const PixelRect outline = chosen == kNoTarget ? PixelRect{} : OutlineBounds(targets, chosen);
   const std::uint32_t ring_ink[kLoupeRings] = {inks[kInkBorderDark], inks[kInkBorderBright],
                                                inks[kInkBorderBright], inks[kInkBorderDark]};
   const std::uint32_t outline_ink[kOutlineRings] = {inks[kInkOutlineDark], inks[kInkOutlineBright],
@@ -256,7 +256,7 @@ std::optional<FocusPoint> TouchInput::OnLift(std::int64_t finger, int wx, int wy
   const int chosen = chosen_;
   Release();
   if (context.pausing || chosen == kNoTarget) return std::nullopt;
-  return ActivationPoint(chosen);
+  return ActivationPoint(targets_, chosen);
 }
 
 void TouchInput::OnCancel(std::int64_t finger) {
@@ -280,7 +280,8 @@ PixelRect TouchInput::TakeStale() {
 void TouchInput::Follow(int wx, int wy, const TouchView& view) {
   x_ = wx;
   y_ = wy;
-  const int chosen = AimAt(view, wx, wy);
+  view_ = view;
+  const int chosen = AimAt(targets_, view, wx, wy);
   const Loupe l = PlaceLoupe(view, wx, wy);
   const auto same = [](const PixelRect& a, const PixelRect& b) {
     return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
@@ -292,6 +293,15 @@ void TouchInput::Follow(int wx, int wy, const TouchView& view) {
   stale_ = Union(Union(stale_, loupe_.dest), l.dest);
   chosen_ = chosen;
   loupe_ = l;
+}
+
+void TouchInput::SetTargets(const Targets& targets) {
+  targets_ = targets.areas.empty() ? CubeTargets() : targets;
+  if (!held_) return;
+  // Chosen again among the new targets, where the finger is.
+  stale_ = Union(stale_, loupe_.dest);
+  chosen_ = kNoTarget;
+  Follow(x_, y_, view_);
 }
 
 void TouchInput::Release() {

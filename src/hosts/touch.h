@@ -100,8 +100,13 @@ int TouchReachOf(double dpi);
 inline constexpr int kNoTarget = -1;
 
 // The target that a touch at window pixel (wx, wy) chooses, as a position
-// in kFocusOrder, or kNoTarget.
-int AimAt(const TouchView& view, int wx, int wy);
+// in the targets' focus order, or kNoTarget. The same holds for every
+// table of targets: the areas of its inside_only targets (終わり) count only
+// from inside, and ties go to the earlier in its click loop's order.
+int AimAt(const Targets& targets, const TouchView& view, int wx, int wy);
+inline int AimAt(const TouchView& view, int wx, int wy) {
+  return AimAt(CubeTargets(), view, wx, wy);
+}
 
 // The loupe: the surface pixels `source` (they may reach past the surface's
 // edges, where the loupe shows black as the window does) drawn each as a
@@ -157,8 +162,12 @@ LoupeInks LoupeInksOf(Map map) {
 // lut[0], off the surface), the focus outline's four rings round the target
 // at focus position `chosen` in the outline's inks (none for kNoTarget), and
 // the border.
-void RenderLoupe(const Loupe& loupe, const std::uint8_t* pixels, int chosen, const PixelLut& lut,
-                 const LoupeInks& inks, const PixelTarget& target);
+void RenderLoupe(const Loupe& loupe, const std::uint8_t* pixels, const Targets& targets, int chosen,
+                 const PixelLut& lut, const LoupeInks& inks, const PixelTarget& target);
+inline void RenderLoupe(const Loupe& loupe, const std::uint8_t* pixels, int chosen,
+                        const PixelLut& lut, const LoupeInks& inks, const PixelTarget& target) {
+  RenderLoupe(loupe, pixels, CubeTargets(), chosen, lut, inks, target);
+}
 
 // What the host knows about the moment a touch comes.
 struct TouchContext {
@@ -190,9 +199,13 @@ class TouchInput {
   // The window or the picture changed while a finger is held: it chooses
   // again where it is, and the loupe is placed anew.
   void OnView(const TouchView& view);
+  // The targets that a finger chooses among from now on (at first the
+  // cube's); a held finger chooses again among them.
+  void SetTargets(const Targets& targets);
+  const Targets& targets() const { return targets_; }
 
   bool held() const { return held_; }
-  // The chosen target as a position in kFocusOrder, or kNoTarget.
+  // The chosen target as a position in the targets' focus order, or kNoTarget.
   int chosen() const { return chosen_; }
   // The loupe shown; its dest is empty when none is.
   const Loupe& loupe() const { return loupe_; }
@@ -209,9 +222,11 @@ class TouchInput {
   // Lets go of the held finger; the loupe's area becomes stale.
   void Release();
 
+  Targets targets_ = CubeTargets();
   bool held_ = false;
   std::int64_t finger_ = 0;
   int x_ = 0, y_ = 0;
+  TouchView view_{};
   int chosen_ = kNoTarget;
   Loupe loupe_{};
   PixelRect stale_{};

@@ -8,6 +8,7 @@
 #include "screen/palette.h"
 #include "screen/random.h"
 #include "screen/surface.h"
+#include "screen/targets.h"
 #include "screen/task.h"
 
 namespace cubenet {
@@ -106,6 +107,13 @@ class Screen {
   // Ends the program; never returns.
   [[noreturn]] void EndProgram() { throw ProgramEnded{}; }
 
+  // What can be clicked, for a host's keyboard focus and a finger's aim: a
+  // mode whose targets are not the cube's markers, OK and End says which at
+  // its start. The tables must outlive the program. Until then, or with no
+  // areas, the cube's. A host takes the focus to the first target.
+  virtual void UseTargets(const Targets& targets) { targets_ = targets; }
+  const Targets& targets() const { return targets_; }
+
  protected:
   // A screen that can do a wait there and then (the tests' scripted screen)
   // does it in WaitAtOnce, sets its result and returns true. Otherwise
@@ -118,6 +126,7 @@ class Screen {
  private:
   Surface surface_;
   RandomSequence random_;
+  Targets targets_;
 };
 
 // Does one of the screen's waits there and then, on a screen that does every

@@ -581,3 +581,66 @@ TEST(KeyboardInput, FedButtonsGoIntoTheHostsPointerStateOneACall) {
 
 }  // namespace
 }  // namespace cubenet
+
+namespace cubenet {
+namespace {
+
+// A table of targets of its own: three boxes in a row and one under the
+// middle, walked by Tab from the last of the row.
+constexpr std::array<Target, 4> kBoxes = {{{10, 30, 10, 30, false},
+                                           {40, 60, 10, 30, false},
+                                           {70, 90, 10, 30, false},
+                                           {40, 60, 40, 60, true}}};
+constexpr std::array<int, 4> kBoxOrder = {2, 1, 0, 3};
+const Targets kBoxTargets{kBoxes, kBoxOrder};
+
+TEST(FocusTable, TabArrowsAndActivationGoByTheTableGiven) {
+  KeyboardInput in;
+  in.SetTargets(kBoxTargets);
+  in.OnKey(FocusKey::kNext, {});  // shows the first: the right box
+  EXPECT_EQ(in.position(), 0);
+  in.OnKey(FocusKey::kNext, {});
+  EXPECT_EQ(in.position(), 1);
+  in.OnKey(FocusKey::kDown, {});
+  EXPECT_EQ(in.position(), 3);
+  in.OnKey(FocusKey::kNext, {});  // round to the first
+  EXPECT_EQ(in.position(), 0);
+  in.OnKey(FocusKey::kPrevious, {});
+  EXPECT_EQ(in.position(), 3);
+  in.OnKey(FocusKey::kUp, {});
+  EXPECT_EQ(in.position(), 1);
+  in.OnKey(FocusKey::kLeft, {});
+  EXPECT_EQ(in.position(), 2);
+  in.TakeStale();
+  ASSERT_TRUE(in.OnKey(FocusKey::kActivate, {}));
+  const auto press = in.TakeFed();
+  ASSERT_TRUE(press.has_value());
+  EXPECT_EQ(press->at.x, 20);
+  EXPECT_EQ(press->at.y, 20);
+  const PixelRect r = OutlineBounds(kBoxTargets, 2);
+  EXPECT_EQ(r.x1, 6);
+  EXPECT_EQ(r.y1, 6);
+  EXPECT_EQ(r.x2, 34);
+  EXPECT_EQ(r.y2, 34);
+}
+
+TEST(FocusTable, ANewTableTakesTheFocusToItsFirstAndRepairsBothOutlines) {
+  KeyboardInput in;
+  in.SetTargets(kBoxTargets);
+  EXPECT_TRUE(in.TakeStale().Empty());  // hidden: nothing to present
+  in.OnKey(FocusKey::kNext, {});
+  in.OnKey(FocusKey::kPrevious, {});  // the box under the middle
+  in.TakeStale();
+  in.SetTargets(CubeTargets());
+  EXPECT_TRUE(in.shown());
+  EXPECT_EQ(in.position(), 0);
+  EXPECT_EQ(TargetAt(in.position()), 8);
+  ExpectRect(in.TakeStale(), Union(OutlineBounds(kBoxTargets, 3), RingsRound(8)));
+  // No areas: the cube's.
+  in.SetTargets(kBoxTargets);
+  in.SetTargets({});
+  EXPECT_EQ(in.targets().size(), kFocusTargets);
+}
+
+}  // namespace
+}  // namespace cubenet

@@ -868,3 +868,47 @@ TEST(Loupe, LeavesTheWindowAsTheMouseWouldHaveLeftIt) {
 
 }  // namespace
 }  // namespace cubenet
+
+namespace cubenet {
+namespace {
+
+// A table of targets of its own: two boxes side by side, their insides
+// 101-119 and 129-147, and one that a finger chooses only from inside.
+constexpr std::array<Target, 3> kBoxes = {
+    {{100, 120, 100, 120, false}, {128, 148, 100, 120, false}, {200, 220, 100, 120, true}}};
+constexpr std::array<int, 3> kBoxOrder = {2, 1, 0};
+const Targets kBoxTargets{kBoxes, kBoxOrder};
+
+TEST(TouchTable, AimsAtTheTablesTargetsAndTiesGoToTheEarlierInItsClickOrder) {
+  const TouchView view{ScaledPlacement{1, 0, 0}, 640, 400, 26};
+  // The middle of pixel 124 lies 4.5 from each inside: the first box, the
+  // earlier; that of 125 lies nearer the second.
+  EXPECT_EQ(AimAt(kBoxTargets, view, 124, 110), 2);
+  EXPECT_EQ(AimAt(kBoxTargets, view, 125, 110), 1);
+  EXPECT_EQ(AimAt(kBoxTargets, view, 110, 140), 2);  // below the first
+  EXPECT_EQ(AimAt(kBoxTargets, view, 170, 110), 1);  // nearer the third, which counts from inside
+  EXPECT_EQ(AimAt(kBoxTargets, view, 210, 110), 0);
+  EXPECT_EQ(AimAt(kBoxTargets, view, 400, 300), kNoTarget);
+  // The cube's markers are none of them.
+  EXPECT_EQ(AimAt(kBoxTargets, view, 30, 190), kNoTarget);
+}
+
+TEST(TouchTable, AHeldFingerChoosesAgainAmongNewTargetsAndClicksThem) {
+  TouchInput t;
+  const TouchView view{ScaledPlacement{1, 0, 0}, 640, 400, 26};
+  ASSERT_TRUE(t.OnPress(1, 30, 190, view, {}));
+  EXPECT_EQ(TargetAt(t.chosen()), 1);
+  t.TakeStale();
+  t.SetTargets(kBoxTargets);
+  EXPECT_EQ(t.chosen(), kNoTarget);  // nothing of the table is near
+  EXPECT_FALSE(t.stale().Empty());   // the loupe's outline changed
+  t.OnMove(1, 140, 125, view);
+  EXPECT_EQ(t.chosen(), 1);
+  const std::optional<FocusPoint> click = t.OnLift(1, 140, 125, view, {});
+  ASSERT_TRUE(click.has_value());
+  EXPECT_EQ(click->x, 138);
+  EXPECT_EQ(click->y, 110);
+}
+
+}  // namespace
+}  // namespace cubenet
