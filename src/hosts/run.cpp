@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "flow/explore.h"
+#include "flow/folding.h"
 #include "flow/puzzle.h"
 #include "hosts/out_of_memory.h"
 
@@ -12,6 +13,7 @@ namespace cubenet {
 
 Task<> RunMode(Program& p, Mode mode) {
   if (mode == Mode::kExplorer) return RunExplorer(p);
+  if (mode == Mode::kFolding) return RunFolding(p);
   return RunPuzzle(p);
 }
 

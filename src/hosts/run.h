@@ -8,9 +8,10 @@
 
 namespace cubenet {
 
-// What the program runs: the puzzle, or the explorer, where the learner
-// cuts the cube freely and watches it unfold.
-enum class Mode { kPuzzle, kExplorer };
+// What the program runs: the puzzle, the explorer, where the learner cuts
+// the cube freely and watches it unfold, or the fold mode, where the learner
+// lays six squares and folds them into a cube.
+enum class Mode { kPuzzle, kExplorer, kFolding };
 
 // The routine of a mode, from its set-up to its end.
 Task<> RunMode(Program& p, Mode mode);

@@ -10,6 +10,7 @@
 
 #include "cube/cube.h"
 #include "flow/explore.h"
+#include "flow/folding.h"
 #include "program/program.h"
 #include "screen/palette.h"
 #include "support/play.h"
@@ -910,6 +911,67 @@ TEST(HostClock, SecondsAreThePlatformsMillisecondsInWholeSeconds) {
   EXPECT_EQ(h.ClockSeconds(), 100);
   h.Advance(1);
   EXPECT_EQ(h.ClockSeconds(), 101);
+}
+
+}  // namespace
+}  // namespace cubenet
+
+namespace cubenet {
+namespace {
+
+// The fold mode's targets through the host: keys walk its cells, a finger
+// aims at the nearest cell, and End ends the program even during a fold.
+TEST(HostTargets, KeysAndAFingerLaySquaresOnTheFoldModesGrid) {
+  FakeHost h;
+  h.Pending(FakeHost::Key(FocusKey::kNext));   // shows cell (0, 0)
+  h.Pending(FakeHost::Key(FocusKey::kRight));  // to cell (1, 0)
+  h.Pending(FakeHost::Key(FocusKey::kActivate));
+  h.Pending(FakeHost::TouchDown(1, 630, 210));  // right of the grid, by cell (7, 3)
+  h.Pending(FakeHost::TouchUp(1, 630, 210));
+  Program p(h);
+  EXPECT_THROW(Drive(h, RunFolding(p)), Idle);
+  EXPECT_EQ(h.surface().At(295, 85), 3);   // (1, 0), laid first, is shaded
+  EXPECT_EQ(h.surface().At(595, 210), 9);  // the top of (7, 3), an outline
+  EXPECT_EQ(h.surface().At(595, 235), 0);
+  // The outline went round cell (1, 0) as the table has it.
+  const auto want = OutlineBoxes(FoldingTargets(), 1, h.placement());
+  bool shown = false;
+  for (const auto& f : h.frames()) {
+    shown = shown || (f.overlay.size() == want.size() && f.overlay[0].x == want[0].x &&
+                      f.overlay[0].y == want[0].y && f.overlay[0].w == want[0].w);
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(h.focus_shown());  // the finger hid it
+}
+
+TEST(HostTargets, EndByAKeyOrAFingerDuringTheFoldEndsTheProgram) {
+  for (const bool by_key : {false, true}) {
+    SCOPED_TRACE(by_key ? "a key" : "a finger");
+    FakeHost h;
+    std::int64_t at_ms = h.now();
+    const auto click = [&](testing::Point at) {
+      h.Arrives(at_ms += 100, FakeHost::Button(true, at.x, at.y));
+      h.Arrives(at_ms += 100, FakeHost::Button(false, at.x, at.y));
+    };
+    // No.7 as drawn: oo.. / .#oo / .o.., the shaded square first.
+    for (const testing::Point c : std::vector<testing::Point>{
+             {295, 135}, {245, 85}, {295, 85}, {345, 135}, {395, 135}, {295, 185}}) {
+      click(c);
+    }
+    click(testing::kOkButton);
+    at_ms += 300;
+    if (by_key) {
+      h.Arrives(at_ms, FakeHost::Key(FocusKey::kNext));
+      h.Arrives(at_ms + 10, FakeHost::Key(FocusKey::kPrevious));  // round to End
+      h.Arrives(at_ms + 20, FakeHost::Key(FocusKey::kActivate));
+    } else {
+      h.Arrives(at_ms, FakeHost::TouchDown(1, 520, 37));
+      h.Arrives(at_ms + 20, FakeHost::TouchUp(1, 520, 37));
+    }
+    Program p(h);
+    EXPECT_THROW(Drive(h, RunFolding(p)), ProgramEnded);
+    EXPECT_LT(h.now(), at_ms + 100);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "cube/cube.h"
 #include "flow/explore.h"
+#include "flow/folding.h"
 #include "flow/puzzle.h"
 #include "problems/nets.h"
 #include "program/program.h"
@@ -112,6 +113,9 @@ inline Stop Play(Program& p) {
 }
 inline Stop Explore(Program& p) {
   return RunFlow([&p] { RunAtOnce(RunExplorer(p)); });
+}
+inline Stop LayAndFold(Program& p) {
+  return RunFlow([&p] { RunAtOnce(RunFolding(p)); });
 }
 
 }  // namespace cubenet::testing
