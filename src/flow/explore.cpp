@@ -1,6 +1,7 @@
 #include "flow/explore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "cube/cube.h"
@@ -55,7 +56,12 @@ Task<bool> PlayFold(Program& p, const Layout& layout, int cuts) {
 
 Outcome Judge(int cuts) {
   const Pieces pieces = FindPieces(cuts);
-  if (pieces.AnyLoop()) return {Outcome::Kind::kClosed, pieces.count, {}};
+  if (pieces.AnyLoop()) {
+    if (std::popcount(static_cast<unsigned>(cuts)) < 7) {
+      return {Outcome::Kind::kClosed, pieces.count, {}};
+    }
+    return {Outcome::Kind::kRing, pieces.count, {}, RingEdges(cuts)};
+  }
   if (pieces.count > 1) return {Outcome::Kind::kApart, pieces.count, {}};
   return {Outcome::Kind::kNet, 1, FigureOf(cuts)};
 }

@@ -14,22 +14,30 @@ inline constexpr std::string_view kExploreFirstInstruction =
     "立方体の辺を自由に切って，どんな展開図になるか調べましょう。";
 inline constexpr std::string_view kExploreSecondInstruction =
     "辺の○をクリックして切り，OKをクリックすると開きます。";
-// The result lines: after "No.N", after the number of pieces, or alone.
+// The result lines: after "No.N", after the number of pieces, alone, or
+// round the number of pieces.
 inline constexpr std::string_view kAnswerOf = " の答えです";
 inline constexpr std::string_view kSameShapeAs = " と同じ形です";
 inline constexpr std::string_view kPiecesApart = "つに分かれます。";
 inline constexpr std::string_view kStillClosed = "まだ開けません。切る辺が足りません。";
+inline constexpr std::string_view kRingLeft = "まだ開けません。輪になった面があり，";
+inline constexpr std::string_view kPiecesBeside = "つに分かれています。";
 
 // Set-up, then cutting and unfolding until End; never returns.
 Task<> RunExplorer(Program& p);
 
 // What OK shows for a set of cut edges. A loop anywhere keeps the cube
 // closed, even when other faces have come apart: nothing unfolds until
-// every ring of faces is cut open.
+// every ring of faces is cut open. With fewer than seven cuts there is
+// always a loop (kClosed: too few cuts); with seven or more, a loop is a
+// ring of faces left joined (kRing), and the five uncut edges or fewer
+// that hold it cannot hold all six faces too: the cube has come apart
+// besides.
 struct Outcome {
-  enum class Kind { kClosed, kApart, kNet } kind;
+  enum class Kind { kClosed, kRing, kApart, kNet } kind;
   int pieces = 1;
   Figure figure;  // for kNet
+  int ring = 0;   // for kRing: the uncut edges on a ring (RingEdges)
 };
 Outcome Judge(int cuts);
 // The result line of an outcome.
@@ -44,8 +52,9 @@ FoldPlace PlaceFold(const Layout& layout);
 // dimmer where it is seen through a face.
 void DrawFoldFrame(Program& p, const FoldPlace& at, const Layout& layout, int cuts, int frame);
 
-// The result of OK in the work area: the cube with its cuts, and the net or
-// the pieces in the net area; and its line.
+// The result of OK in the work area: the cube with its cuts (and a ring's
+// uncut edges in the warning colour), and the net or the pieces in the net
+// area; and its line.
 void DrawResult(Program& p, const Outcome& outcome, int cuts);
 
 // The cube with its cuts alone again, as before the last OK: the result

@@ -100,6 +100,13 @@ void DrawResult(Program& p, const Outcome& outcome, int cuts) {
     DrawNet(p, outcome.figure.number);
     p.X = 80;
     p.Y = 80;
+  } else if (outcome.kind == Outcome::Kind::kRing) {
+    // The edges to cut next: each one, cut, opens a ring. Drawn as the click
+    // loop draws an edge, in the warning colour, the hidden ones too.
+    for (int n = 1; n <= 12; ++n) {
+      if (!IsCut(outcome.ring, n)) continue;
+      StrokeEdge(p, n, n == 12 ? Stroke::kNarrowHorizontal : Stroke::kThick, kWarningColour);
+    }
   } else if (outcome.kind != Outcome::Kind::kClosed) {
     const Layout layout = LayOut(JoinPieces(cuts));
     const Pieces pieces = FindPieces(cuts);
@@ -126,6 +133,8 @@ std::string ResultLine(const Outcome& outcome) {
   switch (outcome.kind) {
     case Outcome::Kind::kClosed:
       return std::string(kStillClosed);
+    case Outcome::Kind::kRing:
+      return std::string(kRingLeft) + std::to_string(outcome.pieces) + std::string(kPiecesBeside);
     case Outcome::Kind::kApart:
       return std::to_string(outcome.pieces) + std::string(kPiecesApart);
     case Outcome::Kind::kNet:

@@ -108,6 +108,18 @@ Pieces FindPieces(int cuts) {
   return out;
 }
 
+int RingEdges(int cuts) {
+  // An uncut edge is on a ring when its two faces still hang together
+  // without it.
+  int ring = 0;
+  for (int n = 1; n <= 12; ++n) {
+    if (IsCut(cuts, n)) continue;
+    const Pieces without = FindPieces(cuts | 1 << (n - 1));
+    if (without.of[kHinges[n].a] == without.of[kHinges[n].b]) ring |= 1 << (n - 1);
+  }
+  return ring;
+}
+
 bool IsSpanningTree(int cuts) {
   const Pieces p = FindPieces(cuts);
   return p.count == 1 && !p.AnyLoop();

@@ -43,6 +43,10 @@ struct Pieces {
   bool AnyLoop() const;
 };
 Pieces FindPieces(int cuts);
+// The uncut edges that lie on a ring of faces, as a set of edges (bit n - 1
+// for edge n): those whose cut alone would open a ring. None when no piece
+// holds a loop.
+int RingEdges(int cuts);
 // True when the uncut edges form a spanning tree of the six faces: they
 // hold all six in one piece without a loop.
 bool IsSpanningTree(int cuts);

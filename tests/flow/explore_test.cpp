@@ -33,7 +33,7 @@ using testing::kOkButton;
 using testing::MarkerOf;
 using testing::Stop;
 
-constexpr int kCutColour = 11, kUncutColour = 7, kShade = 3;
+constexpr int kCutColour = 11, kUncutColour = 7, kShade = 3, kWarning = 5;
 constexpr int kLine = 9, kFold = 8;
 
 // The layout that the explorer shares with the puzzle, drawn by the
@@ -65,6 +65,9 @@ int LineDifferences(const Surface& a, const Surface& b) {
   }
   return n;
 }
+
+// The pixel of a point given in cube-figure offsets from the origin.
+int At(const Surface& s, int x, int y, int dx, int dy) { return s.At(x + dx, y + dy); }
 
 struct Explorer {
   ScriptedScreen s;
@@ -375,7 +378,9 @@ int GroupsInNetArea(const Surface& s) {
 struct LooseCase {
   std::string name;
   std::vector<int> cut;
-  int pieces;  // 0: a loop keeps the cube closed
+  std::string line;
+  int pieces_drawn;       // 0: nothing unfolds
+  std::vector<int> ring;  // the uncut edges shown in the warning colour
 };
 
 class LooseCuts : public ::testing::TestWithParam<LooseCase> {};
@@ -388,33 +393,98 @@ TEST_P(LooseCuts, SayWhyNothingUnfoldsOrHowManyPiecesLieApart) {
   CutAndOk(e.s, cuts, false);
   ASSERT_EQ(e.Run(), Stop::kWaiting);
   EXPECT_EQ(e.s.frame_waits(), 0);  // no fold
-  const std::string line = c.pieces == 0 ? "まだ開けません。切る辺が足りません。"
-                                         : std::to_string(c.pieces) + "つに分かれます。";
-  EXPECT_EQ(LineDifferences(e.Screen(), LineAlone(line)), 0);
-  EXPECT_EQ(GroupsInNetArea(e.Screen()), c.pieces);
-  // The cube with its cuts, its markers and OK, as the puzzle draws them.
-  const Surface cube = ExpectedScreen(cuts, nullptr);
+  EXPECT_EQ(LineDifferences(e.Screen(), LineAlone(c.line)), 0);
+  EXPECT_EQ(GroupsInNetArea(e.Screen()), c.pieces_drawn);
+  // The cube with its cuts, its markers and OK, as the puzzle draws them,
+  // and over them the edges of a ring in the warning colour, each with the
+  // stroke that the puzzle gives it when cut: edge 12 three lines across,
+  // every other one five.
+  const Surface cube = ExpectedScreen(cuts, [&](Program& p) {
+    for (const int n : c.ring) {
+      StrokeEdge(p, n, n == 12 ? Stroke::kNarrowHorizontal : Stroke::kThick, kWarning);
+    }
+  });
   for (int y = 50; y < 245; ++y) {
     for (int x = 0; x < 195; ++x) ASSERT_EQ(e.Screen().At(x, y), cube.At(x, y)) << x << "," << y;
+  }
+  for (int n = 1; n <= 12; ++n) {
+    const Offset a = kCorners[static_cast<std::size_t>(EdgeOf(n).from)];
+    const Offset b = kCorners[static_cast<std::size_t>(EdgeOf(n).to)];
+    const bool in_ring = std::find(c.ring.begin(), c.ring.end(), n) != c.ring.end();
+    EXPECT_EQ(At(e.Screen(), 80, 80, a.dx + (b.dx - a.dx) * 2 / 5, a.dy + (b.dy - a.dy) * 2 / 5) ==
+                  kWarning,
+              in_ring)
+        << "edge " << n;
   }
   int shaded = 0;
   for (int y = 50; y < kSurfaceHeight; ++y) {
     for (int x = 195; x < kSurfaceWidth; ++x) shaded += e.Screen().At(x, y) == kShade;
   }
-  EXPECT_EQ(shaded > 0, c.pieces > 0);
+  EXPECT_EQ(shaded > 0, c.pieces_drawn > 0);
 }
+
+const std::string kTooFew = "まだ開けません。切る辺が足りません。";
 
 INSTANTIATE_TEST_SUITE_P(
     All, LooseCuts,
-    ::testing::Values(LooseCase{"NothingCut", {}, 0}, LooseCase{"SixEdges", {1, 2, 3, 4, 9, 10}, 0},
-                      // Seven cuts that leave the four sides as a ring.
-                      LooseCase{"SevenAroundARing", {5, 6, 7, 8, 9, 10, 11}, 0},
-                      // The bottom apart, and the rest still a ring round the top.
-                      LooseCase{"ApartWithARingLeft", {1, 2, 9, 10, 11, 12}, 0},
-                      LooseCase{"BottomApartFromACross", {1, 2, 3, 4, 9, 10, 11, 12}, 2},
-                      LooseCase{"ThreePieces", {1, 2, 3, 4, 5, 7, 9, 10, 11}, 3},
-                      LooseCase{"AllTwelve", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 6}),
+    ::testing::Values(
+        LooseCase{"NothingCut", {}, kTooFew, 0, {}},
+        LooseCase{"SixEdges", {1, 2, 3, 4, 9, 10}, kTooFew, 0, {}},
+        // The bottom apart, and the rest still a ring round the top: six
+        // cuts are too few whatever they cut.
+        LooseCase{"ApartWithARingLeft", {1, 2, 9, 10, 11, 12}, kTooFew, 0, {}},
+        // Seven cuts that leave the four sides as a ring, the bottom hanging
+        // from the back, the top apart.
+        LooseCase{"SevenAroundARing",
+                  {5, 6, 7, 8, 9, 10, 11},
+                  "まだ開けません。輪になった面があり，2つに分かれています。",
+                  0,
+                  {1, 2, 3, 4}},
+        // The right, back and bottom round a corner, the front and the left
+        // hanging from them, the top apart.
+        LooseCase{"SevenRoundACorner",
+                  {1, 5, 6, 7, 8, 9, 11},
+                  "まだ開けません。輪になった面があり，2つに分かれています。",
+                  0,
+                  {4, 10, 12}},
+        LooseCase{"EightRoundTheSides",
+                  {5, 6, 7, 8, 9, 10, 11, 12},
+                  "まだ開けません。輪になった面があり，3つに分かれています。",
+                  0,
+                  {1, 2, 3, 4}},
+        // The front, left and top round a corner; the other three alone.
+        LooseCase{"NineRoundACorner",
+                  {2, 3, 4, 6, 8, 9, 10, 11, 12},
+                  "まだ開けません。輪になった面があり，4つに分かれています。",
+                  0,
+                  {1, 5, 7}},
+        LooseCase{"BottomApartFromACross", {1, 2, 3, 4, 9, 10, 11, 12}, "2つに分かれます。", 2, {}},
+        LooseCase{"ThreePieces", {1, 2, 3, 4, 5, 7, 9, 10, 11}, "3つに分かれます。", 3, {}},
+        LooseCase{
+            "AllTwelve", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, "6つに分かれます。", 6, {}}),
     testing::NamedBy([](const LooseCase& c) { return c.name; }));
+
+// Over every cut set: a loop is too few cuts below seven, else a ring of
+// faces, and then always with the cube come apart besides (five uncut
+// edges or fewer cannot hold six faces and a ring); its edges to cut are
+// uncut ones.
+TEST(Explorer, JudgesEveryLoopAsTooFewCutsOrARingBesidePiecesApart) {
+  int rings = 0;
+  for (int cuts = 0; cuts < kCutSetCount; ++cuts) {
+    const Outcome o = Judge(cuts);
+    const bool loop = FindPieces(cuts).AnyLoop();
+    const int count = __builtin_popcount(static_cast<unsigned>(cuts));
+    ASSERT_EQ(o.kind == Outcome::Kind::kClosed, loop && count < 7) << PatternOf(cuts);
+    ASSERT_EQ(o.kind == Outcome::Kind::kRing, loop && count >= 7) << PatternOf(cuts);
+    if (o.kind != Outcome::Kind::kRing) continue;
+    ++rings;
+    ASSERT_GE(o.pieces, 2) << PatternOf(cuts);
+    ASSERT_LE(o.pieces, 4) << PatternOf(cuts);
+    ASSERT_NE(o.ring, 0) << PatternOf(cuts);
+    ASSERT_EQ(o.ring & cuts, 0) << PatternOf(cuts);
+  }
+  EXPECT_GT(rings, 0);
+}
 
 // The fold stepped through frame by frame on the scripted clock.
 struct FoldRecord {
@@ -440,9 +510,6 @@ void RecordFold(Explorer& e, const std::string& pattern, FoldRecord& rec) {
   });
   Click(e.s, kOkButton);
 }
-
-// The pixel of a point given in cube-figure offsets from the origin.
-int At(const Surface& s, int x, int y, int dx, int dy) { return s.At(x + dx, y + dy); }
 
 class FoldFrames : public ::testing::TestWithParam<std::string> {};
 
@@ -733,8 +800,9 @@ INSTANTIATE_TEST_SUITE_P(Results, FirstChangeAfterAResult,
                          testing::NamedBy([](const std::string& cuts) { return "Cuts" + cuts; }));
 
 TEST(Explorer, TextsHaveGlyphsAndKeepClearOfEnd) {
-  for (const std::string_view text : {kExploreFirstInstruction, kExploreSecondInstruction,
-                                      kAnswerOf, kSameShapeAs, kPiecesApart, kStillClosed}) {
+  for (const std::string_view text :
+       {kExploreFirstInstruction, kExploreSecondInstruction, kAnswerOf, kSameShapeAs, kPiecesApart,
+        kStillClosed, kRingLeft, kPiecesBeside}) {
     for (std::size_t pos = 0; pos < text.size();) {
       const char32_t code = NextCodePoint(text, pos);
       ASSERT_NE(FindGlyph(code), nullptr) << std::hex << static_cast<unsigned>(code);
@@ -744,6 +812,11 @@ TEST(Explorer, TextsHaveGlyphsAndKeepClearOfEnd) {
   // Row 1 and the result line end left of End (x 495).
   EXPECT_LE((1 + TextColumns(kExploreSecondInstruction)) * kColumnWidth, 495);
   EXPECT_LE(kResultX + TextColumns(kStillClosed) * kColumnWidth, 495);
+  // A ring leaves at most four pieces: five uncut edges or fewer, three of
+  // them round the ring.
+  EXPECT_LE(kResultX + TextColumns(std::string(kRingLeft) + "4" + std::string(kPiecesBeside)) *
+                           kColumnWidth,
+            495);
   EXPECT_LE(kResultX + TextColumns("No.11" + std::string(kSameShapeAs)) * kColumnWidth, 495);
 }
 

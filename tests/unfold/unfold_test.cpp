@@ -284,6 +284,45 @@ TEST(Unfold, NumbersThePiecesByTheirFirstFaceAndTellsWhichHoldALoop) {
   EXPECT_FALSE(all.AnyLoop());
 }
 
+// The rings of faces, counted the test's own way: the uncut edges less the
+// faces plus the pieces (each joined by a union of the faces that every
+// uncut edge shares) is the number of independent rings. An uncut edge is
+// on a ring exactly when cutting it leaves one ring fewer.
+int RingsOf(int cuts) {
+  std::array<int, 6> group{};
+  std::iota(group.begin(), group.end(), 0);
+  const auto root = [&](int f) {
+    while (group[static_cast<std::size_t>(f)] != f) f = group[static_cast<std::size_t>(f)];
+    return f;
+  };
+  int uncut = 0;
+  for (int f = 0; f < 6; ++f) {
+    for (int g = f + 1; g < 6; ++g) {
+      const int e = SharedEdge(f, g);
+      if (e == 0 || ((cuts >> (e - 1)) & 1) != 0) continue;
+      ++uncut;
+      group[static_cast<std::size_t>(root(f))] = root(g);
+    }
+  }
+  int pieces = 0;
+  for (int f = 0; f < 6; ++f) pieces += root(f) == f;
+  return uncut - 6 + pieces;
+}
+
+TEST(Unfold, FindsTheUncutEdgesOnARingOfFacesForEveryCutSet) {
+  for (int cuts = 0; cuts < kCutSetCount; ++cuts) {
+    int want = 0;
+    for (int e = 1; e <= 12; ++e) {
+      const int bit = 1 << (e - 1);
+      if ((cuts & bit) == 0 && RingsOf(cuts | bit) < RingsOf(cuts)) want |= bit;
+    }
+    ASSERT_EQ(RingEdges(cuts), want) << PatternOf(cuts);
+    ASSERT_EQ(want != 0, FindPieces(cuts).AnyLoop()) << PatternOf(cuts);
+  }
+  // The four sides in a ring, the bottom hanging from the back by edge 12.
+  EXPECT_EQ(PatternOf(RingEdges(CutSetOfPattern("000011111110"))), "111100000000");
+}
+
 TEST(Unfold, FindsEachEdgesTwoFacesAndEachFacesSides) {
   for (int e = 1; e <= 12; ++e) {
     const Hinge h = HingeOf(e);
