@@ -324,6 +324,7 @@ export class WebKit extends Engine {
     this.wholeCssPixels = true;
     this.hasTouch = false;
     this.displays = new Map();
+    this.screens = 0;
   }
 
   unable({touch = false, ratio = 1, viewport = null, zoom = false} = {}) {
@@ -351,9 +352,11 @@ export class WebKit extends Engine {
 
   // The display for a ratio and a screen: by default one that holds the
   // largest viewport of the cases with no window manager; with `screen`
-  // that size (CSS pixels) and openbox on it.
+  // that size (CSS pixels) and openbox on it, one for each page: the
+  // window manager gives the keyboard to one window at a time, and two
+  // pages on one screen would take it from each other.
   display(ratio, screen) {
-    const key = screen ? `${ratio}:${screen.width}x${screen.height}` : `${ratio}`;
+    const key = screen ? `${ratio}:${screen.width}x${screen.height}:${++this.screens}` : `${ratio}`;
     if (!this.displays.has(key)) {
       const [w, h] = screen ? [screen.width, screen.height] : [2048, 1400];
       this.displays.set(key, Display.start(w * ratio, h * ratio, !!screen));
