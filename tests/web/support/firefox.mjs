@@ -26,6 +26,19 @@ class FirefoxPage extends LibraryPage {
     return this.page.setViewport({...this.viewport, deviceScaleFactor: this.ratio, hasTouch: this.touch});
   }
 
+  // A tap in one command to the browser, the finger lifted at once after it
+  // lands. Sent as two (down, then up: puppeteer's tap), the lift may come
+  // so late on a busy machine that the page takes the tap for a long press,
+  // which clicks no button.
+  tap(x, y) {
+    return this.page.mainFrame().browsingContext.performActions([{
+      type: 'pointer', id: 'tap', parameters: {pointerType: 'touch'},
+      actions: [{type: 'pointerMove', x: Math.round(x), y: Math.round(y)},
+                {type: 'pointerDown', button: 0, width: 1, height: 1, pressure: 0.5},
+                {type: 'pointerUp', button: 0}],
+    }]);
+  }
+
   // Fingers stay down from one call to the next.
   async touches(steps) {
     const down = (this.fingers ||= new Map());
