@@ -71,9 +71,12 @@ Task<bool> PlaySquaresFold(Program& p, const LaidSquares& laid, const Folding& f
 }
 
 // Collects clicks on the grid until OK: a click on a cell lays a square or
-// takes it away, and the grid is drawn again without the marks of a
-// meeting; End ends the program from inside the loop.
-Task<> LaySquares(Program& p, FoldingRun& run) {
+// takes it away, and the grid is drawn again; the first change after a
+// result (`result_shown`) takes that result away (its line, the cuts on the
+// cube, the marks of two squares that met), so that no result stands beside
+// squares it no longer belongs to. End ends the program from inside the
+// loop.
+Task<> LaySquares(Program& p, FoldingRun& run, bool result_shown) {
   Screen& s = p.scr;
   for (;;) {
     // A click counts at the release, at the position read after it.
@@ -84,7 +87,14 @@ Task<> LaySquares(Program& p, FoldingRun& run) {
     if (kAreas[kFoldingEndArea].Contains(p.MX, p.MY)) s.EndProgram();
     if (kAreas[kFoldingOkArea].Contains(p.MX, p.MY)) co_return;
     const std::optional<Cell> cell = CellAt(p.MX, p.MY);
-    if (cell && run.laid.Toggle(*cell)) DrawGrid(p, run.laid, nullptr);
+    if (!cell || !run.laid.Toggle(*cell)) continue;
+    if (result_shown) {
+      ClearResultLine(s);
+      DrawFoldingScreen(p, run, nullptr);
+      result_shown = false;
+    } else {
+      DrawGrid(p, run.laid, nullptr);
+    }
   }
 }
 
@@ -140,8 +150,8 @@ Task<> RunFolding(Program& p) {
   FoldingRun run;
   DrawFoldingScreen(p, run, nullptr);
   s.ServiceEvents();
-  for (;;) {
-    co_await LaySquares(p, run);
+  for (bool result_shown = false;; result_shown = true) {
+    co_await LaySquares(p, run, result_shown);
     s.ServiceEvents();
     co_await ShowFolding(p, run);
     s.ServiceEvents();

@@ -348,6 +348,41 @@ TEST(Folding, ShowsEachNewResultInPlaceOfTheLast) {
   EXPECT_EQ(Differences(f.Screen(), alone.Screen()), 0);
 }
 
+TEST(Folding, TheFirstChangeAfterAResultTakesItAwayButNotTheFoundRow) {
+  Folder f;
+  const std::vector<Cell> net = FigureCells(10, 1, 0);
+  f.Lay(net);
+  f.Ok();
+  Click(f.s, {600, 390});  // a click on nothing leaves it standing
+  f.s.Then([&net](ScriptedScreen& s) {
+    ScriptedScreen table_screen;
+    Program table(table_screen);
+    LoadAnswerTable(table);
+    ExpectRest(s.surface(), net, {table.RI(10, 1), SameShapeLine(10), {10}});
+  });
+  f.Lay({net.back()});
+  ASSERT_EQ(f.Run(), Stop::kWaiting);
+  ExpectRest(f.Screen(), {net.begin(), net.end() - 1}, {"000000000000", "", {10}});
+  // And after the squares met (one taken away), or too few were laid (one
+  // more laid).
+  for (const std::vector<Cell>& laid : std::vector<std::vector<Cell>>{
+           {{1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}}, {{1, 4}, {2, 4}}}) {
+    Folder g;
+    g.Lay(laid);
+    g.Ok();
+    std::vector<Cell> now = laid;
+    if (now.size() == 6) {
+      g.Lay({now.back()});
+      now.pop_back();
+    } else {
+      g.Lay({{7, 0}});
+      now.push_back({7, 0});
+    }
+    ASSERT_EQ(g.Run(), Stop::kWaiting);
+    ExpectRest(g.Screen(), now, {});
+  }
+}
+
 // The fold stepped through on the scripted clock.
 struct FoldRecord {
   Surface before;
