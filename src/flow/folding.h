@@ -31,7 +31,7 @@ inline constexpr std::string_view kStillToFindBefore = "あと";
 inline constexpr std::string_view kStillToFindAfter = "こ";
 
 // The grid: cells of 50 pixels, the top left of cell (0, 0) at (220, 60),
-// the lines one shade dimmer than the net figures' outlines.
+// the lines dotted, one shade dimmer than the net figures' outlines.
 inline constexpr int kGridX = 220, kGridY = 60, kGridCell = 50;
 // The cell whose inside holds surface pixel (x, y); none on the lines and
 // off the grid.

@@ -92,13 +92,15 @@ std::string FoldingLine(const FoldingResult& result) {
 void DrawGrid(Program& p, const LaidSquares& laid, const Folding* meeting) {
   Screen& s = p.scr;
   s.FillBox(kGridX, kGridY, kGridRight, kGridBottom, 0);
+  // Dotted, every other pixel from the grid's corner, so that the squares'
+  // solid lines stand out from them.
   for (int c = 0; c <= kGridColumns; ++c) {
     const int x = kGridX + c * kGridCell;
-    s.DrawLine(x, kGridY, x, kGridBottom, p.C1 - 1);
+    for (int y = kGridY; y <= kGridBottom; y += 2) s.DrawLine(x, y, x, y, p.C1 - 1);
   }
   for (int r = 0; r <= kGridRows; ++r) {
     const int y = kGridY + r * kGridCell;
-    s.DrawLine(kGridX, y, kGridRight, y, p.C1 - 1);
+    for (int x = kGridX; x <= kGridRight; x += 2) s.DrawLine(x, y, x, y, p.C1 - 1);
   }
   if (laid.count == 0) return;
   const std::vector<Fold> folds = SharedSides(laid);

@@ -103,8 +103,8 @@ Surface RestOutsideTheGrid(const Rest& rest) {
 
 bool InGridBox(int x, int y) { return x >= 220 && x <= 620 && y >= 60 && y <= 360; }
 
-// Checks the grid's pixels by its rules: the lines in the net's fold
-// colour; the squares in the net figures' style, the outline in the net's
+// Checks the grid's pixels by its rules: the lines dotted in the net's fold
+// colour, every other pixel from the grid's top left corner; the squares in the net figures' style, the outline in the net's
 // line colour, the sides that two squares share in the fold colour, but
 // the shaded square's in the background colour, which it is filled with
 // the shaded colour inside; the squares in `warned` filled with the
@@ -117,9 +117,10 @@ void ExpectGrid(const Surface& s, const std::vector<Cell>& laid, const std::set<
     }
     return -1;
   };
-  const auto side = [&](int a, int b) {
+  const auto side = [&](int a, int b, bool dot) {
     if (a >= 0 && b >= 0) return a == 0 || b == 0 ? 0 : kFold;
-    return a >= 0 || b >= 0 ? kLine : kFold;
+    if (a >= 0 || b >= 0) return kLine;
+    return dot ? kFold : 0;
   };
   int wrong = 0;
   for (int y = 60; y <= 360; ++y) {
@@ -129,9 +130,9 @@ void ExpectGrid(const Surface& s, const std::vector<Cell>& laid, const std::set<
       const int c = (x - 220) / 50, r = (y - 60) / 50;
       int want;
       if (on_v) {
-        want = side(index(c - 1, r), index(c, r));
+        want = side(index(c - 1, r), index(c, r), (y - 60) % 2 == 0);
       } else if (on_h) {
-        want = side(index(c, r - 1), index(c, r));
+        want = side(index(c, r - 1), index(c, r), (x - 220) % 2 == 0);
       } else {
         const int i = index(c, r);
         want = warned.count(i) != 0 ? kWarning : i == 0 ? kShade : 0;
