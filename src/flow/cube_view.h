@@ -5,6 +5,7 @@
 // work area and where a fold is drawn in it, and the rings. Each mode's
 // flow draws with these and reaches into no other mode's.
 
+#include <array>
 #include <string_view>
 
 #include "cube/cube.h"
@@ -47,6 +48,52 @@ struct FoldPlace {
 };
 // The place of frames that lie in the pixels `e` relative to the origin.
 FoldPlace PlaceWithin(const Extent& e);
+
+// The legend, 切る and its bar, as DrawCube draws it: its box, corners
+// included. A fold of the explorer leaves it standing.
+inline constexpr PixelRect kLegendBox{0, 73, 56, 88};
+// The pixels that the explorer's fold leaves clear at the work area's edges
+// and round the legend.
+inline constexpr int kFoldMargin = 4;
+
+// What the frames of a fold cover, relative to the origin at the cube's own
+// size, gathered frame by frame: their extent, and for each height the
+// leftmost point of their faces, so that a fold can pass below the legend
+// where it reaches that far left and beside it where it does not.
+class FoldFootprint {
+ public:
+  // Adds a frame: the faces as they lie in it.
+  void Add(const FacesInSpace& faces);
+  const Extent& extent() const { return extent_; }
+  // The least x of the faces (their insides too) between heights `top` and
+  // `bottom`, or less, never more; kNowhere where they reach none.
+  static constexpr double kNowhere = 1e9;
+  double LeftmostBetween(double top, double bottom) const;
+
+ private:
+  // The heights in whole rows from -kRowsAbove, each row [y, y + 1]; a face
+  // beyond them counts in the first or last row.
+  static constexpr int kRowsAbove = 512, kRows = 1024;
+  Extent extent_{};
+  bool empty_ = true;
+  std::array<double, kRows> leftmost_ = [] {
+    std::array<double, kRows> out{};
+    out.fill(kNowhere);
+    return out;
+  }();
+};
+// Where the explorer's fold is drawn: inside the work area with kFoldMargin
+// pixels clear at its edges and round the legend's box, with the cube's
+// origin as near the cube figure's (80, 80) as that allows. The scale is 1,
+// the cube's own size, unless the frames need more room; then the largest,
+// in steps of 1/200, that fits.
+FoldPlace PlaceClearOfLegend(const FoldFootprint& footprint);
+// The work area cleared but for the legend's box.
+void ClearWorkAreaButLegend(Screen& s);
+// Fills the convex four-sided figure with its corners in order, row by row
+// between the points where each row crosses its sides.
+void FillQuad(Screen& s, const std::array<Offset, 4>& q, int colour);
+
 // The closed cube moves between the cube figure's place and the fold's in
 // this many frames, starting and ending gently; `frame` from 0 (the cube
 // figure's place) to kMoveFrames (the fold's).

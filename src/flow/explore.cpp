@@ -24,26 +24,22 @@ int CutsOf(const Program& p) {
 // Draws the fold frame by frame on the clock: the closed cube moving to
 // where it opens, then opening. False when a press or release ended it
 // early.
-Task<bool> PlayFold(Program& p, const Layout& layout, int cuts) {
+Task<bool> PlayFold(Program& p, int cuts) {
   Screen& s = p.scr;
-  const FoldPlace at = PlaceFold(layout);
-  constexpr int kLast = kMoveFrames + kFoldFrames;
+  const FoldPlan plan = PlanFold(cuts);
+  const int last = plan.LastFrame();
   const std::int64_t start = s.ClockMilliseconds();
   int shown = -1;
   for (;;) {
     const std::int64_t now = s.ClockMilliseconds();
     // A late frame is skipped, so that the fold keeps its length.
-    const int frame = static_cast<int>(
-        std::clamp<std::int64_t>((now - start) / kFoldFrameMilliseconds, 0, kLast));
+    const int frame =
+        static_cast<int>(std::clamp<std::int64_t>((now - start) / kFoldFrameMilliseconds, 0, last));
     if (frame != shown) {
-      if (frame < kMoveFrames) {
-        DrawFoldFrame(p, MovingPlace(at, frame), layout, cuts, 0);
-      } else {
-        DrawFoldFrame(p, at, layout, cuts, frame - kMoveFrames);
-      }
+      DrawFoldFrame(p, plan, frame);
       shown = frame;
     }
-    if (frame == kLast) break;
+    if (frame == last) break;
     const std::int64_t next = start + static_cast<std::int64_t>(frame + 1) * kFoldFrameMilliseconds;
     const bool ended_by_input = co_await s.WaitForInput(static_cast<int>(next - now));
     if (ended_by_input) co_return false;
@@ -74,7 +70,7 @@ Task<> ShowUnfolding(Program& p) {
   s.ServiceEvents();
   bool cut_short = false;
   if (outcome.kind == Outcome::Kind::kNet) {
-    const bool played = co_await PlayFold(p, LayOut(cuts), cuts);
+    const bool played = co_await PlayFold(p, cuts);
     cut_short = !played;
   }
   DrawResult(p, outcome, cuts);

@@ -43,14 +43,25 @@ Outcome Judge(int cuts);
 // The result line of an outcome.
 std::string ResultLine(const Outcome& outcome);
 
-// Where the fold is drawn (PlaceWithin). Before it opens, the closed cube
-// moves from the cube figure's place to the fold's (MovingPlace).
-FoldPlace PlaceFold(const Layout& layout);
-// Draws frame `frame` of the fold of the spanning tree `cuts`: the work area
-// cleared, the bottom face shaded where it lies, and every side of every
-// face as a thick stroke in the colour of its edge's cut state, one shade
-// dimmer where it is seen through a face.
-void DrawFoldFrame(Program& p, const FoldPlace& at, const Layout& layout, int cuts, int frame);
+// The fold of a spanning tree as the explorer plays it: the closed cube
+// glides from the cube figure's place to the fold's (MovingPlace, frames 0
+// to kMoveFrames), then opens (kFoldFrames more). The fold keeps clear of
+// the legend and of the work area's edges (PlaceClearOfLegend).
+struct FoldPlan {
+  int cuts = 0;
+  Layout layout;
+  FoldPlace at;
+  int LastFrame() const { return kMoveFrames + kFoldFrames; }
+  // Where the cube is drawn in frame `frame`, and the frame of its fold.
+  FoldPlace PlaceOf(int frame) const;
+  int FoldFrameOf(int frame) const;
+};
+FoldPlan PlanFold(int cuts);
+// Draws frame `frame` (0 to LastFrame) of the fold: the work area cleared
+// but for the legend, the bottom face shaded where it lies, and every side
+// of every face as a thick stroke in the colour of its edge's cut state,
+// one shade dimmer where it is seen through a face.
+void DrawFoldFrame(Program& p, const FoldPlan& plan, int frame);
 
 // The result of OK in the work area: the cube with its cuts (and a ring's
 // uncut edges in the warning colour), and the net or the pieces in the net

@@ -144,12 +144,30 @@ std::string ResultLine(const Outcome& outcome) {
          std::string(outcome.figure.accepted ? kAnswerOf : kSameShapeAs);
 }
 
-FoldPlace PlaceFold(const Layout& layout) { return PlaceWithin(FoldExtent(layout)); }
+FoldPlace FoldPlan::PlaceOf(int frame) const {
+  return frame < kMoveFrames ? MovingPlace(at, frame) : at;
+}
 
-void DrawFoldFrame(Program& p, const FoldPlace& at, const Layout& layout, int cuts, int frame) {
+int FoldPlan::FoldFrameOf(int frame) const {
+  return std::clamp(frame - kMoveFrames, 0, kFoldFrames);
+}
+
+FoldPlan PlanFold(int cuts) {
+  FoldPlan plan;
+  plan.cuts = cuts;
+  plan.layout = LayOut(cuts);
+  FoldFootprint footprint;
+  for (int frame = 0; frame <= kFoldFrames; ++frame) footprint.Add(FoldFaces(plan.layout, frame));
+  plan.at = PlaceClearOfLegend(footprint);
+  return plan;
+}
+
+void DrawFoldFrame(Program& p, const FoldPlan& plan, int frame) {
   Screen& s = p.scr;
-  ClearWorkArea(s);
-  const FacesInSpace faces = FoldFaces(layout, frame);
+  ClearWorkAreaButLegend(s);
+  const FoldPlace at = plan.PlaceOf(frame);
+  const int cuts = plan.cuts;
+  const FacesInSpace faces = FoldFaces(plan.layout, plan.FoldFrameOf(frame));
   const auto pixel = [&](const Point3& q) { return PixelAt(at, q); };
   ShadeBottomFace(s, at, faces[kBottomFace], p.C2);
   // The sides seen through a face first, one shade dimmer, then the others

@@ -20,35 +20,6 @@ constexpr int kSeedInset = 10;      // the shaded square's fill, right of and be
 constexpr int kFoundSeedInset = 2;  // the same in the found row's small figures
 constexpr int kNotFoundColour = 6;  // a figure's number while it is still to find
 
-// Fills the convex four-sided figure with its corners in order, row by row
-// between the points where each row crosses its sides.
-void FillQuad(Screen& s, const std::array<Offset, 4>& q, int colour) {
-  int top = q[0].dy, bottom = q[0].dy;
-  for (const Offset& o : q) {
-    top = std::min(top, o.dy);
-    bottom = std::max(bottom, o.dy);
-  }
-  for (int y = top; y <= bottom; ++y) {
-    double left = 1e9, right = -1e9;
-    for (std::size_t i = 0; i < 4; ++i) {
-      const Offset a = q[i], b = q[(i + 1) % 4];
-      if (y < std::min(a.dy, b.dy) || y > std::max(a.dy, b.dy)) continue;
-      if (a.dy == b.dy) {
-        left = std::min({left, static_cast<double>(a.dx), static_cast<double>(b.dx)});
-        right = std::max({right, static_cast<double>(a.dx), static_cast<double>(b.dx)});
-        continue;
-      }
-      const double x = a.dx + static_cast<double>(y - a.dy) * (b.dx - a.dx) / (b.dy - a.dy);
-      left = std::min(left, x);
-      right = std::max(right, x);
-    }
-    if (left <= right) {
-      s.DrawLine(static_cast<int>(std::lround(left)), y, static_cast<int>(std::lround(right)), y,
-                 colour);
-    }
-  }
-}
-
 // The sides that laid squares share, each once: from every square, its
 // right and bottom sides where a square lies beyond them.
 std::vector<Fold> SharedSides(const LaidSquares& laid) {

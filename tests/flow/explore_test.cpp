@@ -492,7 +492,27 @@ struct FoldRecord {
   std::vector<Surface> frames;
   std::vector<std::int64_t> times;
   int top_changes = 0;
+  // Pixels changed round the legend, or drawn in the margin of the work
+  // area's edges.
+  int legend_changes = 0, in_margin = 0;
 };
+
+// A margin of four pixels, kept at the work area's edges and round the
+// legend.
+constexpr int kMargin = 4;
+// The legend as the cube figure draws it: its bar from (0, 79) to (20, 81),
+// its two full-width characters from (25, 73).
+constexpr PixelRect kLegend{0, 73, 25 + 2 * 16 - 1, 73 + 16 - 1};
+
+bool RoundTheLegend(int x, int y) {
+  return x >= kLegend.x1 && x <= kLegend.x2 + kMargin && y >= kLegend.y1 - kMargin &&
+         y <= kLegend.y2 + kMargin;
+}
+
+bool InTheMargin(int x, int y) {
+  return y >= 50 && !RoundTheLegend(x, y) &&
+         (x < kMargin || x > 639 - kMargin || y < 50 + kMargin || y > 399 - kMargin);
+}
 
 void RecordFold(Explorer& e, const std::string& pattern, FoldRecord& rec) {
   ClickCuts(e.s, pattern);
@@ -501,9 +521,12 @@ void RecordFold(Explorer& e, const std::string& pattern, FoldRecord& rec) {
     s.on_frame = [&rec](ScriptedScreen& on) {
       rec.frames.push_back(on.surface());
       rec.times.push_back(on.ClockMilliseconds());
-      for (int y = 0; y < 50; ++y) {
+      for (int y = 0; y < kSurfaceHeight; ++y) {
         for (int x = 0; x < kSurfaceWidth; ++x) {
-          rec.top_changes += on.surface().At(x, y) != rec.before.At(x, y);
+          const bool changed = on.surface().At(x, y) != rec.before.At(x, y);
+          rec.top_changes += y < 50 && changed;
+          rec.legend_changes += RoundTheLegend(x, y) && changed;
+          rec.in_margin += InTheMargin(x, y) && on.surface().At(x, y) != 0;
         }
       }
     };
@@ -519,7 +542,7 @@ std::pair<int, int> CubeOrigin(const Surface& s) {
   int left = kSurfaceWidth, top = kSurfaceHeight;
   for (int y = 50; y < kSurfaceHeight; ++y) {
     for (int x = 0; x < kSurfaceWidth; ++x) {
-      if (s.At(x, y) == 0) continue;
+      if (s.At(x, y) == 0 || RoundTheLegend(x, y)) continue;
       left = std::min(left, x);
       top = std::min(top, y);
     }
@@ -528,7 +551,7 @@ std::pair<int, int> CubeOrigin(const Surface& s) {
 }
 
 // Checks that `s` shows the closed cube with the cuts of `pattern` at the
-// origin (X, Y) and nothing else in the work area.
+// origin (X, Y) and nothing else in the work area but the legend.
 void ExpectClosedCube(const Surface& s, int X, int Y, const std::string& pattern) {
   for (int n = 1; n <= 12; ++n) {
     const Offset a = kCorners[static_cast<std::size_t>(EdgeOf(n).from)];
@@ -543,7 +566,7 @@ void ExpectClosedCube(const Surface& s, int X, int Y, const std::string& pattern
   for (int y = 50; y < kSurfaceHeight; ++y) {
     for (int x = 0; x < kSurfaceWidth; ++x) {
       const bool in_box = x >= X - 51 && x <= X + 101 && y >= Y - 1 && y <= Y + 151;
-      if (!in_box) {
+      if (!in_box && !RoundTheLegend(x, y)) {
         ASSERT_EQ(s.At(x, y), 0) << x << "," << y;
       }
     }
@@ -560,6 +583,8 @@ TEST_P(FoldFrames, RunFromTheCubeToTheFlatNetInsideTheWorkArea) {
   // The move, the opening, then the flat net once more while it stands.
   ASSERT_EQ(rec.frames.size(), static_cast<std::size_t>(kMoveFrames + kFoldFrames + 1));
   EXPECT_EQ(rec.top_changes, 0) << "drawn above the work area";
+  EXPECT_EQ(rec.legend_changes, 0) << "the legend covered or its margin drawn in";
+  EXPECT_EQ(rec.in_margin, 0) << "drawn in the margin of the work area";
   for (std::size_t i = 1; i < rec.times.size(); ++i) {
     EXPECT_LE(rec.times[i] - rec.times[i - 1], 1000 / 30) << "fewer than 30 frames a second";
   }
@@ -580,6 +605,8 @@ TEST_P(FoldFrames, RunFromTheCubeToTheFlatNetInsideTheWorkArea) {
     int moved = 0;
     for (int yy = Y0 - 1; yy <= Y0 + 151; ++yy) {
       for (int xx = X0 - 51; xx <= X0 + 101; ++xx) {
+        // The legend stands where it is; the cube keeps clear of it.
+        if (RoundTheLegend(xx, yy) || RoundTheLegend(xx + x - X0, yy + y - Y0)) continue;
         moved += rec.frames[static_cast<std::size_t>(i)].At(xx + x - X0, yy + y - Y0) !=
                  rec.frames.front().At(xx, yy);
       }
@@ -630,32 +657,91 @@ TEST(Explorer, PlacesEveryFoldInsideTheWorkAreaAtTheCubesOwnSizeWhereItFits) {
   int smaller = 0;
   for (int cuts = 0; cuts < kCutSetCount; ++cuts) {
     if (!IsSpanningTree(cuts)) continue;
-    const Layout layout = LayOut(cuts);
-    const FoldPlace fold = PlaceFold(layout);
+    const FoldPlan plan = PlanFold(cuts);
     // The closed cube on its way, then the fold.
-    for (int frame = 0; frame <= kMoveFrames + kFoldFrames; frame += 1) {
-      const FoldPlace at = frame < kMoveFrames ? MovingPlace(fold, frame) : fold;
-      for (const FaceCorners& f : FoldFaces(layout, std::max(0, frame - kMoveFrames))) {
+    for (int frame = 0; frame <= plan.LastFrame(); frame += 1) {
+      const FoldPlace at = plan.PlaceOf(frame);
+      for (const FaceCorners& f : FoldFaces(plan.layout, plan.FoldFrameOf(frame))) {
         for (const Point3& q : f) {
           const ScreenPoint s = Project(q);
           const double x = at.x + at.scale * s.x, y = at.y + at.scale * s.y;
-          // A stroke reaches one pixel to each side of its line.
-          ASSERT_GE(x - 1, -0.5) << PatternOf(cuts);
-          ASSERT_LE(x + 1, 639.5) << PatternOf(cuts);
-          ASSERT_GE(y - 1, 49.5) << PatternOf(cuts);
-          ASSERT_LE(y + 1, 399.5) << PatternOf(cuts);
+          // A stroke reaches one pixel to each side of its line, whose ends
+          // are rounded to whole pixels.
+          ASSERT_GE(x - 1, kMargin - 0.5) << PatternOf(cuts);
+          ASSERT_LE(x + 1, 639 - kMargin + 0.5) << PatternOf(cuts);
+          ASSERT_GE(y - 1, 50 + kMargin - 0.5) << PatternOf(cuts);
+          ASSERT_LE(y + 1, 399 - kMargin + 0.5) << PatternOf(cuts);
         }
       }
     }
-    if (fold.scale < 1) {
+    if (plan.at.scale < 1) {
       ++smaller;
-      EXPECT_GT(fold.scale, 0.95) << PatternOf(cuts);
+      EXPECT_GT(plan.at.scale, 0.94) << PatternOf(cuts);
     }
   }
-  // Only a net five squares deep towards the front needs more room than the
-  // work area has beside the closed cube.
-  EXPECT_EQ(smaller, 2);
+  // The nets five squares deep towards the front, and a few more, need more
+  // room than the work area has beside the closed cube and the legend.
+  EXPECT_EQ(smaller, 12);
 }
+
+// The legend's box that the fold keeps clear of is the one drawn.
+TEST(Explorer, KnowsWhereTheCubeFigureDrawsItsLegend) {
+  EXPECT_EQ(kLegendBox.x1, kLegend.x1);
+  EXPECT_EQ(kLegendBox.y1, kLegend.y1);
+  EXPECT_EQ(kLegendBox.x2, kLegend.x2);
+  EXPECT_EQ(kLegendBox.y2, kLegend.y2);
+  const Surface start = ExpectedScreen("000000000000", nullptr);
+  int legend = 0;
+  for (int y = 50; y < 110; ++y) {
+    for (int x = 0; x < 70; ++x) {
+      if (start.At(x, y) != kCutColour) continue;
+      ++legend;
+      EXPECT_TRUE(x <= kLegend.x2 && y >= kLegend.y1 && y <= kLegend.y2) << x << "," << y;
+    }
+  }
+  EXPECT_GT(legend, 63);  // the bar's 21 x 3 pixels and the label
+}
+
+class FoldsOfFigure : public ::testing::TestWithParam<int> {};
+
+// Every frame of every fold, drawn, a figure's folds at a time: the legend
+// stands as the cube figure drew it, with four pixels clear round it, and
+// nothing is drawn in the four pixels along the work area's edges.
+TEST_P(FoldsOfFigure, KeepClearOfTheLegendAndOfTheWorkAreasEdges) {
+  const int figure = GetParam();
+  const Surface start = ExpectedScreen("000000000000", nullptr);
+  ScriptedScreen s;
+  Program p(s);
+  SetColours(p);
+  s.surface() = start;
+  int folds = 0;
+  for (int cuts = 0; cuts < kCutSetCount; ++cuts) {
+    if (!IsSpanningTree(cuts) || FigureOf(cuts).number != figure) continue;
+    ++folds;
+    const FoldPlan plan = PlanFold(cuts);
+    for (int frame = 0; frame <= plan.LastFrame(); ++frame) {
+      DrawFoldFrame(p, plan, frame);
+      for (int y = kLegend.y1 - kMargin; y <= kLegend.y2 + kMargin; ++y) {
+        for (int x = 0; x <= kLegend.x2 + kMargin; ++x) {
+          ASSERT_EQ(s.surface().At(x, y), start.At(x, y))
+              << PatternOf(cuts) << " frame " << frame << " at " << x << "," << y;
+        }
+      }
+      for (int y = 50; y < kSurfaceHeight; ++y) {
+        for (int x = 0; x < kSurfaceWidth; ++x) {
+          if (x == kMargin && y >= 50 + kMargin && y <= 399 - kMargin) x = 639 - kMargin;
+          if (!InTheMargin(x, y)) continue;
+          ASSERT_EQ(s.surface().At(x, y), 0)
+              << PatternOf(cuts) << " frame " << frame << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+  EXPECT_GT(folds, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFigure, FoldsOfFigure, ::testing::Range(1, 12),
+                         testing::NamedBy([](int n) { return "No" + std::to_string(n); }));
 
 TEST(Explorer, EndsTheFoldAtOnceOnAClickThatDoesNothingElse) {
   const std::string pattern = "011111001001";
