@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds cubenet and starts the puzzle, or with --explore the explorer (its
-# arguments go to the program).
+# Builds cubenet and starts the puzzle, or with --explore the explorer and
+# with --fold the fold mode (its arguments go to the program).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/packages.sh

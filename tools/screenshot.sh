@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Takes a screenshot of the real window under Xvfb, after clicking the given
-# surface positions: tools/screenshot.sh OUT.png [X,Y ...]
+# surface positions: tools/screenshot.sh OUT.png [X,Y | wait:MS ...]
+# (wait:MS waits that many milliseconds more before the next click or the
+# shot, to catch the middle of a fold). The program's options, such as
+# --fold, in $CUBENET_ARGS.
 # Needs xvfb, xdotool, x11-apps and a built build/release/cubenet (or $CUBENET).
 set -euo pipefail
 out=$1
@@ -13,7 +16,8 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -f "$fifo"' EXIT
 read -r number <"$fifo"
 export DISPLAY=:$number
-"$bin" &
+# shellcheck disable=SC2086
+"$bin" ${CUBENET_ARGS:-} &
 app=$!
 wid=""
 for _ in $(seq 50); do
@@ -22,6 +26,10 @@ for _ in $(seq 50); do
 done
 sleep 0.3
 for point in "$@"; do
+  if [[ $point == wait:* ]]; then
+    sleep "$(awk "BEGIN { print ${point#wait:} / 1000 }")"
+    continue
+  fi
   xdotool mousemove --window "$wid" "${point%,*}" "${point#*,}" click 1
   sleep 0.15
 done

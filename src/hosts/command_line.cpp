@@ -6,7 +6,7 @@
 namespace cubenet {
 
 const char kUsage[] =
-    "Usage: cubenet [--explore] [--whole-scale]\n"
+    "Usage: cubenet [--explore | --fold] [--whole-scale]\n"
     "       cubenet --help | --version\n"
     "A puzzle on the nets of a cube, for learners of solid geometry: cut the\n"
     "cube's edges so that it unfolds into the net shown. Without an option it\n"
@@ -14,6 +14,9 @@ const char kUsage[] =
     "\n"
     "  --explore      the explorer instead: cut any edges, click OK and watch\n"
     "                 the cube unfold into what those cuts make\n"
+    "  --fold         the fold mode instead: lay six squares on a grid, click\n"
+    "                 OK and watch them fold into a cube, or see where two of\n"
+    "                 them meet; eleven nets to find\n"
     "  --whole-scale  draw the picture at whole multiples of its size only,\n"
     "                 each of its pixels a square block, with a wider black\n"
     "                 margin where the window is not a whole multiple of\n"
@@ -33,6 +36,7 @@ struct RunOption {
 
 constexpr RunOption kRunOptions[] = {
     {"--explore", [](CommandLine& c) { c.mode = Mode::kExplorer; }},
+    {"--fold", [](CommandLine& c) { c.mode = Mode::kFolding; }},
     {"--whole-scale", [](CommandLine& c) { c.whole_scales = true; }},
 };
 
@@ -55,6 +59,8 @@ std::string Describe(CommandLine::Mistake mistake, std::string_view argument) {
       return "unrecognized option '" + std::string(argument) + "'";
     case CommandLine::Mistake::kUnexpectedArgument:
       return "unexpected argument '" + std::string(argument) + "'";
+    case CommandLine::Mistake::kTwoModes:
+      return "--explore and --fold cannot be given together";
     case CommandLine::Mistake::kNone:
       break;
   }
@@ -80,7 +86,11 @@ CommandLine ReadCommandLine(std::span<const std::string_view> args) {
                                              : CommandLine::Mistake::kUnexpectedArgument,
                         arg);
     }
+    const Mode before = c.mode;
     known->set(c);
+    if (before != Mode::kPuzzle && c.mode != before) {
+      return UsageError(CommandLine::Mistake::kTwoModes);
+    }
   }
   return c;
 }

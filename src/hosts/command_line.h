@@ -14,9 +14,15 @@ namespace cubenet {
 struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kUsageError };
   // For kUsageError, which mistake: --help or --version beside another
-  // argument, an option that is none of the program's, or an argument that
-  // is no option.
-  enum class Mistake { kNone, kTooManyArguments, kUnrecognizedOption, kUnexpectedArgument };
+  // argument, an option that is none of the program's, an argument that is
+  // no option, or the options of two modes (--explore and --fold).
+  enum class Mistake {
+    kNone,
+    kTooManyArguments,
+    kUnrecognizedOption,
+    kUnexpectedArgument,
+    kTwoModes
+  };
   Action action = Action::kRun;
   Mode mode = Mode::kPuzzle;
   // --whole-scale: the picture at whole multiples of its size only.

@@ -329,7 +329,8 @@ def window_title(t):
 
 def command_line(t):
     """--help and --version answer on standard output and open no window;
-    --explore and --whole-scale are taken, alone or together (without a
+    --explore, --fold and --whole-scale are taken, alone or together but
+    for the two modes (without a
     display, the program then fails to open its window, status 1); anything
     else is a usage error, status 2. Run
     without a display: a program that went on to open its window would end
@@ -340,8 +341,9 @@ def command_line(t):
     usage_error = "Try 'cubenet --help' for more information.\n"
     cases = [
         (["--help"], 0, lambda out: out.startswith(
-            "Usage: cubenet [--explore] [--whole-scale]\n       cubenet --help | --version\n") and
-         "\n  --explore " in out and "\n  --whole-scale " in out, ""),
+            "Usage: cubenet [--explore | --fold] [--whole-scale]\n"
+            "       cubenet --help | --version\n") and
+         "\n  --explore " in out and "\n  --fold " in out and "\n  --whole-scale " in out, ""),
         (["--version"], 0, lambda out: out == "cubenet %s\n" % t.version, ""),
         (["--versions"], 2, lambda out: out == "",
          "cubenet: unrecognized option '--versions'\n" + usage_error),
@@ -360,6 +362,9 @@ def command_line(t):
          "cubenet: unrecognized option '--whole-scales'\n" + usage_error),
         (["--whole-scale"], 1, lambda out: out == "", None),
         (["--whole-scale", "--explore"], 1, lambda out: out == "", None),
+        (["--fold"], 1, lambda out: out == "", None),
+        (["--fold", "--explore"], 2, lambda out: out == "",
+         "cubenet: --explore and --fold cannot be given together\n" + usage_error),
     ]
     for args, status, out_ok, err in cases:
         try:

@@ -27,6 +27,11 @@
 // after OK comes during the fold (a press there ends it) unless a clock
 // step lets the fold's time pass first.
 //
+//   cubenet_e2e_render fold STEP...
+//
+// plays the fold mode, with the explorer's steps; its pause (the rings of
+// the eleventh net) is written as "pause".
+//
 //   cubenet_e2e_render compare window=WxH bpl=N rgb=R,G,B picture=X,Y,W,H
 //                              [bytes=N] [region=X1,Y1,X2,Y2]
 //                              [skip=X1,Y1,X2,Y2 ...] [overlay=R,G,B/R,G,B...]
@@ -196,6 +201,15 @@ int Explore(const std::vector<std::string_view>& steps) {
   Script(s, steps, true);
   Program p(s);
   WriteStop(testing::Explore(p));
+  return 0;
+}
+
+int Fold(const std::vector<std::string_view>& steps) {
+  ScriptedScreen s;
+  Script(s, steps, true);
+  s.on_pause = [](ScriptedScreen& screen) { WriteSurface("pause", screen.surface()); };
+  Program p(s);
+  WriteStop(testing::LayAndFold(p));
   return 0;
 }
 
@@ -375,10 +389,11 @@ int Main(int argc, char** argv) {
     return Play(Numbers(args[1]), {args.begin() + 2, args.end()});
   }
   if (!args.empty() && args[0] == "explore") return Explore({args.begin() + 1, args.end()});
+  if (!args.empty() && args[0] == "fold") return Fold({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "compare") return Compare({args.begin() + 1, args.end()});
   std::fprintf(stderr,
                "usage: cubenet_e2e_render palette|layout|answers|play ORDER STEP...|explore "
-               "STEP...|compare KEY=VALUE...\n");
+               "STEP...|fold STEP...|compare KEY=VALUE...\n");
   return 2;
 }
 

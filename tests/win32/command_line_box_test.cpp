@@ -40,7 +40,7 @@ TEST(CommandLineBox, HelpIsWrittenForABoxInJapaneseThenEnglishNamingTheExe) {
   const std::string text = CommandLineBoxText(Read({"--help"}), "1.2.3");
   const std::vector<std::string> lines = Lines(text);
   ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "cubenet.exe [--explore] [--whole-scale]");
+  EXPECT_EQ(lines[0], "cubenet.exe [--explore | --fold] [--whole-scale]");
   EXPECT_EQ(lines[1], "cubenet.exe --help | --version");
   // Each line is one whole paragraph, for the box to wrap: none carries on
   // the line before it (as a terminal's wrapped text does, indented or
@@ -63,7 +63,8 @@ TEST(CommandLineBox, HelpIsWrittenForABoxInJapaneseThenEnglishNamingTheExe) {
   EXPECT_LT(first_japanese, first_english);
   EXPECT_LT(first_english, lines.size());
   // Every option is told in both languages, at the start of its line.
-  for (const std::string_view option : {"--explore:", "--whole-scale:", "--help:", "--version:"}) {
+  for (const std::string_view option :
+       {"--explore:", "--fold:", "--whole-scale:", "--help:", "--version:"}) {
     int japanese = 0, english = 0;
     for (const std::string& line : lines) {
       if (!line.starts_with(option)) continue;
@@ -96,6 +97,10 @@ TEST(CommandLineBox, AUsageErrorSaysWhatWasWrongInBothLanguagesAboveTheHelp) {
        "コマンドラインの指定が正しくありません。--help と --version "
        "は、ほかの指定といっしょには使えません。",
        "The command line is wrong: too many arguments."},
+      {{"--fold", "--explore"},
+       "コマンドラインの指定が正しくありません。--explore と --fold "
+       "は、いっしょには使えません。",
+       "The command line is wrong: --explore and --fold cannot be given together."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.english);

@@ -131,10 +131,11 @@ TEST(Win32CommandLine, ArgumentsComeInUtf8AndAUsageErrorIsToldInABox) {
   EXPECT_NE(error_flags & MB_ICONERROR, 0u);
   EXPECT_NE(error_text.find(L"The command line is wrong: unexpected argument '\u5c55\u958b'.\n"),
             std::wstring::npos);
-  EXPECT_NE(error_text.find(L"\ncubenet.exe [--explore] [--whole-scale]\n"), std::wstring::npos);
+  EXPECT_NE(error_text.find(L"\ncubenet.exe [--explore | --fold] [--whole-scale]\n"),
+            std::wstring::npos);
   EXPECT_EQ(help_status, 0);
   EXPECT_NE(box_flags & MB_ICONINFORMATION, 0u);
-  EXPECT_EQ(box_text.rfind(L"cubenet.exe [--explore] [--whole-scale]\n", 0), 0u);
+  EXPECT_EQ(box_text.rfind(L"cubenet.exe [--explore | --fold] [--whole-scale]\n", 0), 0u);
 }
 
 }  // namespace

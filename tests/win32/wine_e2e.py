@@ -462,7 +462,7 @@ def command_line_box(t):
     Japanese and English with the help after it, status 2; --help, the help,
     status 0. Each box fits the screen, one whose mistaken argument is
     30,000 characters long too (the box repeats it cut short)."""
-    help_start = ["cubenet.exe [--explore] [--whole-scale]", "cubenet.exe --help | --version", ""]
+    help_start = ["cubenet.exe [--explore | --fold] [--whole-scale]", "cubenet.exe --help | --version", ""]
     wrong = "コマンドラインの指定が正しくありません。"
     long_option = "--" + "x" * 30000
     with tempfile.TemporaryDirectory() as tmp:

@@ -11,7 +11,7 @@ namespace {
 // each language's paragraphs, one a line. Windows draws these texts in its
 // own font (the program's glyphs need not cover them).
 constexpr std::string_view kBoxHelp =
-    "cubenet.exe [--explore] [--whole-scale]\n"
+    "cubenet.exe [--explore | --fold] [--whole-scale]\n"
     "cubenet.exe --help | --version\n"
     "\n"
     "立体図形を学ぶためのパズルです。立方体の辺を切って、出ている展開図になるように"
@@ -20,6 +20,9 @@ constexpr std::string_view kBoxHelp =
     "あとに書きます。\n"
     "--explore: パズルのかわりに「自由に切って開く」で始めます。好きな辺を切って OK を"
     "クリックすると、立方体がどう開くかが見られます。\n"
+    "--fold: パズルのかわりに「組み立てて調べる」で始めます。マスに正方形を6つならべて OK を"
+    "クリックすると、立方体に組み立てられるか、どこで面が重なるかが見られます。11この展開図を"
+    "ぜんぶ見つけましょう。\n"
     "--whole-scale: 絵を整数倍の大きさだけで出します。絵の点はいつも正方形のままで、"
     "ウィンドウが 640 x 400 の整数倍でないときは、まわりの黒いふちが広くなります。\n"
     "--help: この説明を出します。\n"
@@ -30,6 +33,9 @@ constexpr std::string_view kBoxHelp =
     "starts. Options go after cubenet.exe in a shortcut's Target or in a command prompt.\n"
     "--explore: starts the explorer instead, in which you cut any edges, click OK and watch "
     "the cube unfold into what those cuts make.\n"
+    "--fold: starts the fold mode instead, in which you lay six squares on a grid, click OK "
+    "and watch them fold into a cube, or see where two of them meet; there are eleven nets to "
+    "find.\n"
     "--whole-scale: draws the picture at whole multiples of its size only, each of its pixels "
     "a square block, with a wider black margin where the window is not a whole multiple of "
     "640 x 400.\n"
@@ -58,6 +64,8 @@ std::string InJapanese(CommandLine::Mistake mistake, std::string_view argument) 
       return "「" + std::string(argument) + "」というオプションはありません。";
     case CommandLine::Mistake::kUnexpectedArgument:
       return "「" + std::string(argument) + "」という指定は使えません。";
+    case CommandLine::Mistake::kTwoModes:
+      return "--explore と --fold は、いっしょには使えません。";
     case CommandLine::Mistake::kNone:
       break;
   }
