@@ -81,15 +81,16 @@ void DrawGrid(Program& p, const LaidSquares& laid, const Folding* meeting);
 void DrawFoundRow(Program& p, const FoldingRun& run);
 
 // Draws frame `frame` of the fold of the laid squares: the work area
-// cleared, the shaded square shaded, every side of every square as a thick
+// cleared but for the legend, the shaded square shaded, every side of every square as a thick
 // stroke, the sides that squares turn about in the uncut edges' colour and
 // the others in the cut edges', one shade dimmer where seen through a
 // square; in the frame where two squares meet, those two filled and
 // stroked in the warning colour over the rest.
 void DrawSquaresFrame(Program& p, const FoldPlace& at, const LaidSquares& laid,
                       const Folding& folding, int frame);
-// Where the fold of the laid squares is drawn, as PlaceFold places the
-// explorer's: every frame up to the last inside the work area.
+// Where the fold of the laid squares is drawn, as the explorer's is
+// (PlaceClearOfLegend): every frame up to the last inside the work area,
+// clear of its edges and of the legend.
 FoldPlace PlaceSquaresFold(const LaidSquares& laid, const Folding& folding);
 
 // The mode's work area at rest: the cube figure with its markers and OK

@@ -119,7 +119,7 @@ void DrawFoundRow(Program& p, const FoldingRun& run) {
 void DrawSquaresFrame(Program& p, const FoldPlace& at, const LaidSquares& laid,
                       const Folding& folding, int frame) {
   Screen& s = p.scr;
-  ClearWorkArea(s);
+  ClearWorkAreaButLegend(s);
   const Hanging& h = folding.hanging;
   const FacesInSpace squares = FoldSquares(laid, h, frame);
   const auto pixel = [&](const Point3& q) { return PixelAt(at, q); };
@@ -168,7 +168,11 @@ void DrawSquaresFrame(Program& p, const FoldPlace& at, const LaidSquares& laid,
 }
 
 FoldPlace PlaceSquaresFold(const LaidSquares& laid, const Folding& folding) {
-  return PlaceWithin(SquaresFoldExtent(laid, folding.hanging, folding.last_frame));
+  FoldFootprint footprint;
+  for (int frame = 0; frame <= folding.last_frame; ++frame) {
+    footprint.Add(FoldSquares(laid, folding.hanging, frame));
+  }
+  return PlaceClearOfLegend(footprint);
 }
 
 void DrawFoldingScreen(Program& p, const FoldingRun& run, const FoldingResult* result) {

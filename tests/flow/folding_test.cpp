@@ -104,8 +104,8 @@ Surface RestOutsideTheGrid(const Rest& rest) {
 bool InGridBox(int x, int y) { return x >= 220 && x <= 620 && y >= 60 && y <= 360; }
 
 // Checks the grid's pixels by its rules: the lines dotted in the net's fold
-// colour, every other pixel from the grid's top left corner; the squares in the net figures' style, the outline in the net's
-// line colour, the sides that two squares share in the fold colour, but
+// colour, every other pixel from the grid's top left corner; the squares in the net figures' style,
+// the outline in the net's line colour, the sides that two squares share in the fold colour, but
 // the shaded square's in the background colour, which it is filled with
 // the shaded colour inside; the squares in `warned` filled with the
 // warning colour. The crossings of lines, where the drawing order decides,
@@ -390,7 +390,27 @@ struct FoldRecord {
   std::vector<Surface> frames;
   std::vector<std::int64_t> times;
   int top_changes = 0;
+  // Pixels changed round the legend, or drawn in the margin of the work
+  // area's edges.
+  int legend_changes = 0, in_margin = 0;
 };
+
+// A margin of four pixels, kept at the work area's edges and round the
+// legend.
+constexpr int kMargin = 4;
+// The legend as the cube figure draws it: its bar from (0, 79) to (20, 81),
+// its two full-width characters from (25, 73).
+constexpr PixelRect kLegend{0, 73, 25 + 2 * 16 - 1, 73 + 16 - 1};
+
+bool RoundTheLegend(int x, int y) {
+  return x >= kLegend.x1 && x <= kLegend.x2 + kMargin && y >= kLegend.y1 - kMargin &&
+         y <= kLegend.y2 + kMargin;
+}
+
+bool InTheMargin(int x, int y) {
+  return y >= 50 && !RoundTheLegend(x, y) &&
+         (x < kMargin || x > 639 - kMargin || y < 50 + kMargin || y > 399 - kMargin);
+}
 
 void RecordFold(Folder& f, const std::vector<Cell>& laid, FoldRecord& rec) {
   f.Lay(laid);
@@ -409,6 +429,13 @@ void RecordFold(Folder& f, const std::vector<Cell>& laid, FoldRecord& rec) {
           rec.top_changes += on.surface().At(x, y) != (x < 495 ? 0 : rec.before.At(x, y));
         }
       }
+      for (int y = 50; y < kSurfaceHeight; ++y) {
+        for (int x = 0; x < kSurfaceWidth; ++x) {
+          rec.legend_changes +=
+              RoundTheLegend(x, y) && on.surface().At(x, y) != rec.before.At(x, y);
+          rec.in_margin += InTheMargin(x, y) && on.surface().At(x, y) != 0;
+        }
+      }
     };
   });
   f.Ok();
@@ -420,7 +447,7 @@ std::pair<int, int> CubeOrigin(const Surface& s) {
   int left = kSurfaceWidth, top = kSurfaceHeight;
   for (int y = 50; y < kSurfaceHeight; ++y) {
     for (int x = 0; x < kSurfaceWidth; ++x) {
-      if (s.At(x, y) == 0) continue;
+      if (s.At(x, y) == 0 || RoundTheLegend(x, y)) continue;
       left = std::min(left, x);
       top = std::min(top, y);
     }
@@ -429,7 +456,7 @@ std::pair<int, int> CubeOrigin(const Surface& s) {
 }
 
 // Checks that `s` shows the closed cube with the cuts of `pattern` at the
-// origin (X, Y) and nothing else in the work area.
+// origin (X, Y) and nothing else in the work area but the legend.
 void ExpectClosedCube(const Surface& s, int X, int Y, const std::string& pattern) {
   for (int n = 1; n <= 12; ++n) {
     const Offset a = kCorners[static_cast<std::size_t>(EdgeOf(n).from)];
@@ -444,7 +471,7 @@ void ExpectClosedCube(const Surface& s, int X, int Y, const std::string& pattern
   for (int y = 50; y < kSurfaceHeight; ++y) {
     for (int x = 0; x < kSurfaceWidth; ++x) {
       const bool in_box = x >= X - 51 && x <= X + 101 && y >= Y - 1 && y <= Y + 151;
-      if (!in_box) {
+      if (!in_box && !RoundTheLegend(x, y)) {
         ASSERT_EQ(s.At(x, y), 0) << x << "," << y;
       }
     }
@@ -499,6 +526,8 @@ TEST_P(SquaresFoldFrames, RunFromTheFlatSquaresToTheCubeAtTheCubeFiguresPlace) {
   // The fold, then the move to the cube figure's place, where the cube stands.
   ASSERT_EQ(rec.frames.size(), static_cast<std::size_t>(kFoldFrames + kMoveFrames + 1));
   EXPECT_EQ(rec.top_changes, 0) << "drawn above the work area";
+  EXPECT_EQ(rec.legend_changes, 0) << "the legend covered or its margin drawn in";
+  EXPECT_EQ(rec.in_margin, 0) << "drawn in the margin of the work area";
   for (std::size_t i = 1; i < rec.times.size(); ++i) {
     EXPECT_LE(rec.times[i] - rec.times[i - 1], 1000 / 30) << "fewer than 30 frames a second";
   }
@@ -522,10 +551,10 @@ TEST_P(SquaresFoldFrames, RunFromTheFlatSquaresToTheCubeAtTheCubeFiguresPlace) {
       for (const FaceCorners& q : FoldSquares(squares, h, frame)) {
         for (const Point3& p : q) {
           const ScreenPoint sp = Project(p);
-          EXPECT_GE(X + sp.x, 1);
-          EXPECT_LE(X + sp.x, 638);
-          EXPECT_GE(Y + sp.y, 51);
-          EXPECT_LE(Y + sp.y, 398);
+          EXPECT_GE(X + sp.x, 1 + kMargin);
+          EXPECT_LE(X + sp.x, 638 - kMargin);
+          EXPECT_GE(Y + sp.y, 51 + kMargin);
+          EXPECT_LE(Y + sp.y, 398 - kMargin);
         }
       }
     }
@@ -551,6 +580,8 @@ TEST(Folding, StopsTheFoldWhereTwoSquaresMeetAndDrawsThemInTheWarningColour) {
   // level, at frame 60, which then stands.
   ASSERT_EQ(rec.frames.size(), 61u);
   EXPECT_EQ(rec.top_changes, 0);
+  EXPECT_EQ(rec.legend_changes, 0);
+  EXPECT_EQ(rec.in_margin, 0);
   EXPECT_EQ(rec.times[60], 60 * kFoldFrameMilliseconds);
   int warned_before = 0, warned = 0, shaded = 0;
   for (int i = 0; i < 60; ++i) {
