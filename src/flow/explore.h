@@ -45,16 +45,23 @@ std::string ResultLine(const Outcome& outcome);
 
 // The fold of a spanning tree as the explorer plays it: the closed cube
 // glides from the cube figure's place to the fold's (MovingPlace, frames 0
-// to kMoveFrames), then opens (kFoldFrames more). The fold keeps clear of
-// the legend and of the work area's edges (PlaceClearOfLegend).
+// to kMoveFrames); when the cuts are an accepted answer whose figure lies
+// turned from the way the cube unfolds, it turns about its vertical axis
+// until it does not (kTurnFramesPerQuarter a quarter turn, the shorter way
+// round); then it opens (kFoldFrames more), so that the flat net lies as
+// the figure is then drawn. The fold keeps clear of the legend and of the
+// work area's edges (PlaceClearOfLegend).
+inline constexpr int kTurnFramesPerQuarter = 20;
 struct FoldPlan {
   int cuts = 0;
   Layout layout;
+  int quarter_turns = 0;  // QuarterTurnsToFigure
   FoldPlace at;
-  int LastFrame() const { return kMoveFrames + kFoldFrames; }
-  // Where the cube is drawn in frame `frame`, and the frame of its fold.
+  int TurnFrames() const;
+  int LastFrame() const { return kMoveFrames + TurnFrames() + kFoldFrames; }
+  // Where the cube is drawn in frame `frame`, and its faces there.
   FoldPlace PlaceOf(int frame) const;
-  int FoldFrameOf(int frame) const;
+  FacesInSpace FacesOf(int frame) const;
 };
 FoldPlan PlanFold(int cuts);
 // Draws frame `frame` (0 to LastFrame) of the fold: the work area cleared

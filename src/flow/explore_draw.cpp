@@ -144,20 +144,30 @@ std::string ResultLine(const Outcome& outcome) {
          std::string(outcome.figure.accepted ? kAnswerOf : kSameShapeAs);
 }
 
+int FoldPlan::TurnFrames() const {
+  return (quarter_turns == 2 ? 2 : quarter_turns == 0 ? 0 : 1) * kTurnFramesPerQuarter;
+}
+
 FoldPlace FoldPlan::PlaceOf(int frame) const {
   return frame < kMoveFrames ? MovingPlace(at, frame) : at;
 }
 
-int FoldPlan::FoldFrameOf(int frame) const {
-  return std::clamp(frame - kMoveFrames, 0, kFoldFrames);
+FacesInSpace FoldPlan::FacesOf(int frame) const {
+  const int turning = std::max(0, frame - kMoveFrames), turn_frames = TurnFrames();
+  const FacesInSpace faces = FoldFaces(layout, std::clamp(turning - turn_frames, 0, kFoldFrames));
+  if (quarter_turns == 0) return faces;
+  return TurnedAboutTheVertical(faces, VerticalTurn(turning, turn_frames, quarter_turns));
 }
 
 FoldPlan PlanFold(int cuts) {
   FoldPlan plan;
   plan.cuts = cuts;
   plan.layout = LayOut(cuts);
+  plan.quarter_turns = QuarterTurnsToFigure(cuts);
   FoldFootprint footprint;
-  for (int frame = 0; frame <= kFoldFrames; ++frame) footprint.Add(FoldFaces(plan.layout, frame));
+  for (int frame = kMoveFrames; frame <= plan.LastFrame(); ++frame) {
+    footprint.Add(plan.FacesOf(frame));
+  }
   plan.at = PlaceClearOfLegend(footprint);
   return plan;
 }
@@ -167,9 +177,17 @@ void DrawFoldFrame(Program& p, const FoldPlan& plan, int frame) {
   ClearWorkAreaButLegend(s);
   const FoldPlace at = plan.PlaceOf(frame);
   const int cuts = plan.cuts;
-  const FacesInSpace faces = FoldFaces(plan.layout, plan.FoldFrameOf(frame));
+  const FacesInSpace faces = plan.FacesOf(frame);
   const auto pixel = [&](const Point3& q) { return PixelAt(at, q); };
-  ShadeBottomFace(s, at, faces[kBottomFace], p.C2);
+  // The bottom face lies as it lay, or turned by whole quarter turns onto
+  // the same square, except while the cube turns.
+  const int turning = frame - kMoveFrames;
+  if (turning > 0 && turning < plan.TurnFrames()) {
+    const FaceCorners& b = faces[kBottomFace];
+    FillQuad(s, {pixel(b[0]), pixel(b[1]), pixel(b[2]), pixel(b[3])}, p.C2);
+  } else {
+    ShadeBottomFace(s, at, FoldFaces(plan.layout, 0)[kBottomFace], p.C2);
+  }
   // The sides seen through a face first, one shade dimmer, then the others
   // over them. An uncut edge is one side of two faces that stay together:
   // it is drawn once.

@@ -304,6 +304,54 @@ FacesInSpace FoldFaces(const Layout& layout, int frame) {
   return out;
 }
 
+int QuarterTurnsToFigure(int tree_cuts) {
+  const Figure figure = FigureOf(tree_cuts);
+  if (!figure.accepted) return 0;
+  const NetFigure& net = NetOf(figure.number);
+  const Layout layout = LayOut(tree_cuts);
+  std::array<Cell, kFaceCount> cells = layout.cell;
+  for (int turns = 0; turns < 4; ++turns) {
+    // The bottom face on the shaded square, the others where they lie.
+    bool same = true;
+    for (const Cell& c : cells) {
+      const Cell at{c.c + net.shaded.c, c.r + net.shaded.r};
+      same = same && std::find(net.cells.begin(), net.cells.end(), at) != net.cells.end();
+    }
+    if (same) return turns;
+    // A quarter turn counter-clockwise seen from above about the bottom
+    // face's centre takes the square c columns right and r rows below it to
+    // r columns right and c rows above.
+    for (Cell& c : cells) c = {c.r, -c.c};
+  }
+  return 0;
+}
+
+Turn VerticalTurn(int frame, int frames, int quarter_turns) {
+  if (quarter_turns == 0 || frames < 1) return {1, 0};
+  const double p = static_cast<double>(std::clamp(frame, 0, frames)) / frames;
+  const double t = p * p * (3 - 2 * p);
+  const double c = (1 - t * t) / (1 + t * t), s = 2 * t / (1 + t * t);
+  switch (quarter_turns) {
+    case 1:
+      return {c, s};
+    case 2:
+      return {c * c - s * s, 2 * c * s};
+    default:
+      return {c, -s};
+  }
+}
+
+FacesInSpace TurnedAboutTheVertical(const FacesInSpace& faces, Turn turn) {
+  FacesInSpace out = faces;
+  for (FaceCorners& f : out) {
+    for (Point3& q : f) {
+      const double dx = q.x - 0.5, dy = q.y - 0.5;
+      q = {0.5 + turn.cos * dx - turn.sin * dy, 0.5 + turn.sin * dx + turn.cos * dy, q.z};
+    }
+  }
+  return out;
+}
+
 ScreenPoint Project(const Point3& p) {
   return {100 * p.x + 50 * p.y - 50, 150 - 100 * p.z - 50 * p.y};
 }

@@ -110,6 +110,21 @@ using FaceCorners = std::array<Point3, 4>;
 using FacesInSpace = std::array<FaceCorners, kFaceCount>;
 FacesInSpace FoldFaces(const Layout& layout, int frame);
 
+// The quarter turns of the cube about its vertical axis, counter-clockwise
+// seen from above (from x towards y), after which a spanning tree that is
+// an accepted answer unfolds onto its figure as the figure is drawn: 0 to 3
+// (3 is one quarter turn the other way). 0 for any other spanning tree.
+int QuarterTurnsToFigure(int tree_cuts);
+// How far a turn of `quarter_turns` (1, 2 or 3) about the vertical axis has
+// gone in frame `frame` of `frames`, starting and ending gently: worked out
+// from the tangent of the half angle of a quarter turn with the four
+// arithmetic operations only, a half turn as that angle doubled; exact at
+// the ends. Three quarter turns go one quarter turn the other way.
+Turn VerticalTurn(int frame, int frames, int quarter_turns);
+// The faces turned about the vertical line through the bottom face's
+// centre.
+FacesInSpace TurnedAboutTheVertical(const FacesInSpace& faces, Turn turn);
+
 // The cube's oblique projection: a point in pixels relative to the origin
 // (X, Y) of the cube figure, the depth drawn 50 right and 50 up.
 struct ScreenPoint {

@@ -534,7 +534,15 @@ void RecordFold(Explorer& e, const std::string& pattern, FoldRecord& rec) {
   Click(e.s, kOkButton);
 }
 
-class FoldFrames : public ::testing::TestWithParam<std::string> {};
+struct FoldCase {
+  std::string pattern;
+  int turn_frames;  // the closed cube's turn before it opens
+  int figure;       // the problem whose accepted answer it is, or 0
+};
+
+void PrintTo(const FoldCase& c, std::ostream* os) { *os << c.pattern; }
+
+class FoldFrames : public ::testing::TestWithParam<FoldCase> {};
 
 // The origin of a closed cube drawn alone in the work area: from the left
 // of edge 1 and the top of edge 8, each a stroke of three pixels.
@@ -574,21 +582,25 @@ void ExpectClosedCube(const Surface& s, int X, int Y, const std::string& pattern
 }
 
 TEST_P(FoldFrames, RunFromTheCubeToTheFlatNetInsideTheWorkArea) {
-  const std::string pattern = GetParam();
+  const FoldCase& c = GetParam();
+  const std::string& pattern = c.pattern;
   Explorer e;
   FoldRecord rec;
   RecordFold(e, pattern, rec);
   const std::int64_t start = 0;
   ASSERT_EQ(e.Run(), Stop::kWaiting);
-  // The move, the opening, then the flat net once more while it stands.
-  ASSERT_EQ(rec.frames.size(), static_cast<std::size_t>(kMoveFrames + kFoldFrames + 1));
+  // The move, the turn, the opening, then the flat net once more while it
+  // stands.
+  const int opens = kMoveFrames + c.turn_frames;
+  ASSERT_EQ(rec.frames.size(), static_cast<std::size_t>(opens + kFoldFrames + 1));
   EXPECT_EQ(rec.top_changes, 0) << "drawn above the work area";
   EXPECT_EQ(rec.legend_changes, 0) << "the legend covered or its margin drawn in";
   EXPECT_EQ(rec.in_margin, 0) << "drawn in the margin of the work area";
   for (std::size_t i = 1; i < rec.times.size(); ++i) {
     EXPECT_LE(rec.times[i] - rec.times[i - 1], 1000 / 30) << "fewer than 30 frames a second";
   }
-  EXPECT_NEAR(static_cast<double>(e.s.ClockMilliseconds() - start), 2000, 250);
+  EXPECT_NEAR(static_cast<double>(e.s.ClockMilliseconds() - start),
+              2000 + c.turn_frames * kFoldFrameMilliseconds, 250);
   // The first frame is the closed cube where the cube figure stands, with
   // its cuts; it moves, closed, to where it opens.
   const auto [X0, Y0] = CubeOrigin(rec.frames.front());
@@ -613,31 +625,48 @@ TEST_P(FoldFrames, RunFromTheCubeToTheFlatNetInsideTheWorkArea) {
     }
     EXPECT_EQ(moved, 0) << "frame " << i << " is not the same cube";
   }
-  const std::size_t middle = kMoveFrames + kFoldFrames / 2;
-  EXPECT_NE(Differences(rec.frames[middle], rec.frames[kMoveFrames]), 0);
+  if (c.turn_frames > 0) {
+    // The cube turns where it stands until it shows the cuts of the answer
+    // that unfolds as the figure is drawn: the first of its row in the
+    // answer table.
+    const std::string first(kAnswerRecords[static_cast<std::size_t>(c.figure - 1)].substr(0, 12));
+    const Surface& turned = rec.frames[static_cast<std::size_t>(opens)];
+    EXPECT_EQ(CubeOrigin(turned), std::make_pair(X, Y));
+    ExpectClosedCube(turned, X, Y, first);
+    const Surface& halfway = rec.frames[static_cast<std::size_t>(kMoveFrames + c.turn_frames / 2)];
+    EXPECT_NE(Differences(halfway, rec.frames[kMoveFrames]), 0);
+    EXPECT_NE(Differences(halfway, turned), 0);
+  }
+  const std::size_t middle = static_cast<std::size_t>(opens + kFoldFrames / 2);
+  EXPECT_NE(Differences(rec.frames[middle], rec.frames[static_cast<std::size_t>(opens)]), 0);
   EXPECT_NE(Differences(rec.frames[middle], rec.frames.back()), 0);
-  // The last frame is flat: the rolled-out cells in the cube's projection,
-  // the bottom face where it lay when the cube opened; outline in the cut
-  // colour, folds uncut.
+  // The last frame is flat in the cube's projection, the bottom face where
+  // it lay when the cube opened: the cells of the figure as the puzzle
+  // draws it for an accepted answer, else those rolled out; outline in the
+  // cut colour, folds uncut.
   const Surface& last = rec.frames.back();
-  const std::map<int, Cell> rolled = RollOut(pattern);
   CellSet cells;
-  for (const auto& [face, cell] : rolled) cells.insert({cell.c, cell.r});
-  const auto corner = [&, X = X, Y = Y](double c, double r) {
-    return std::make_pair(static_cast<int>(X + 100 * c - 50 * r),
+  if (c.figure != 0) {
+    const NetFigure& net = NetOf(c.figure);
+    for (const Cell& cell : net.cells) cells.insert({cell.c - net.shaded.c, cell.r - net.shaded.r});
+  } else {
+    for (const auto& [face, cell] : RollOut(pattern)) cells.insert({cell.c, cell.r});
+  }
+  const auto corner = [&, X = X, Y = Y](double cc, double r) {
+    return std::make_pair(static_cast<int>(X + 100 * cc - 50 * r),
                           static_cast<int>(Y + 100 + 50 * r));
   };
-  for (const auto& [c, r] : cells) {
-    const auto [cx, cy] = corner(c + 0.5, r + 0.5);
-    EXPECT_EQ(last.At(cx, cy), c == 0 && r == 0 ? kShade : 0) << "cell " << c << "," << r;
+  for (const auto& [cc, r] : cells) {
+    const auto [cx, cy] = corner(cc + 0.5, r + 0.5);
+    EXPECT_EQ(last.At(cx, cy), cc == 0 && r == 0 ? kShade : 0) << "cell " << cc << "," << r;
     const std::array<std::pair<double, double>, 4> mids = {
-        {{c + 1, r + 0.5}, {c, r + 0.5}, {c + 0.5, r + 1}, {c + 0.5, r}}};
+        {{cc + 1, r + 0.5}, {cc, r + 0.5}, {cc + 0.5, r + 1}, {cc + 0.5, r}}};
     const std::array<std::pair<int, int>, 4> beyond = {
-        {{c + 1, r}, {c - 1, r}, {c, r + 1}, {c, r - 1}}};
+        {{cc + 1, r}, {cc - 1, r}, {cc, r + 1}, {cc, r - 1}}};
     for (std::size_t k = 0; k < 4; ++k) {
       const auto [mx, my] = corner(mids[k].first, mids[k].second);
       EXPECT_EQ(last.At(mx, my), cells.count(beyond[k]) != 0 ? kUncutColour : kCutColour)
-          << "cell " << c << "," << r << " side " << k;
+          << "cell " << cc << "," << r << " side " << k;
     }
   }
   // Then the result in place of the fold.
@@ -646,12 +675,18 @@ TEST_P(FoldFrames, RunFromTheCubeToTheFlatNetInsideTheWorkArea) {
   EXPECT_EQ(e.p.Y, 80);
 }
 
-INSTANTIATE_TEST_SUITE_P(Trees, FoldFrames,
-                         ::testing::Values("111100111000",    // No.1 as drawn
-                                           "011100110110",    // No.2 turned twice
-                                           "011111001001",    // the mirror image of No.2
-                                           "110110011010",    // No.8
-                                           "101001110110"));  // No.11, five squares wide
+INSTANTIATE_TEST_SUITE_P(
+    Trees, FoldFrames,
+    ::testing::Values(FoldCase{"111100111000", 0, 1},    // No.1 as drawn
+                      FoldCase{"011100110110", 40, 2},   // No.2 turned twice
+                      FoldCase{"011111001001", 0, 0},    // the mirror image of No.2
+                      FoldCase{"110110011010", 0, 8},    // No.8
+                      FoldCase{"101001110110", 40, 11},  // No.11, five squares wide
+                      // No.7 with its long arm to the left, then turned a
+                      // quarter turn either way.
+                      FoldCase{"101101110100", 40, 7}, FoldCase{"011111100010", 20, 7},
+                      FoldCase{"111011010001", 20, 7}),
+    testing::NamedBy([](const FoldCase& c) { return "Cuts" + c.pattern; }));
 
 TEST(Explorer, PlacesEveryFoldInsideTheWorkAreaAtTheCubesOwnSizeWhereItFits) {
   int smaller = 0;
@@ -661,7 +696,7 @@ TEST(Explorer, PlacesEveryFoldInsideTheWorkAreaAtTheCubesOwnSizeWhereItFits) {
     // The closed cube on its way, then the fold.
     for (int frame = 0; frame <= plan.LastFrame(); frame += 1) {
       const FoldPlace at = plan.PlaceOf(frame);
-      for (const FaceCorners& f : FoldFaces(plan.layout, plan.FoldFrameOf(frame))) {
+      for (const FaceCorners& f : plan.FacesOf(frame)) {
         for (const Point3& q : f) {
           const ScreenPoint s = Project(q);
           const double x = at.x + at.scale * s.x, y = at.y + at.scale * s.y;

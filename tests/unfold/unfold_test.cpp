@@ -452,6 +452,74 @@ TEST(Fold, TurnsEachLevelInTurnFromRestToAQuarterTurn) {
   EXPECT_GE(1000 / kFoldFrameMilliseconds, 30);  // frames a second
 }
 
+// A turn about the vertical axis, from rest to its whole angle, gently:
+// exact at both ends, a rigid turn in between.
+TEST(Fold, TurnsAboutTheVerticalByWholeQuarterTurnsExactAtTheEnds) {
+  constexpr double kPi = 3.14159265358979323846;
+  for (const int turns : {1, 2, 3}) {
+    const double whole = (turns == 3 ? -1 : turns) * kPi / 2;
+    double last = 0;
+    for (int frame = 0; frame <= 40; ++frame) {
+      const Turn t = VerticalTurn(frame, 40, turns);
+      EXPECT_NEAR(t.cos * t.cos + t.sin * t.sin, 1, 1e-12);
+      const double angle = std::atan2(t.sin, t.cos);
+      // Towards the whole angle, never back (a half turn ends at pi).
+      const double gone = frame == 40 && turns == 2 ? kPi : angle;
+      EXPECT_GE(std::abs(gone), std::abs(last) - 1e-12) << turns << " " << frame;
+      last = gone;
+    }
+    const Turn start = VerticalTurn(0, 40, turns), end = VerticalTurn(40, 40, turns);
+    EXPECT_EQ(start.cos, 1);
+    EXPECT_EQ(start.sin, 0);
+    EXPECT_EQ(end.cos, std::round(std::cos(whole)));
+    EXPECT_EQ(end.sin, std::round(std::sin(whole)));
+  }
+  // A quarter turn, counter-clockwise seen from above (from x towards y),
+  // takes the corner P (back, top left, at x 0, y 1) to where S stood
+  // (front, top left, at x 0, y 0).
+  const FacesInSpace turned = TurnedAboutTheVertical(
+      FoldFaces(LayOut(CutSetOfPattern("111100111000")), 0), VerticalTurn(1, 1, 1));
+  const Point3 p = turned[0][0];  // the top face's first corner, P
+  EXPECT_EQ(p.x, 0);
+  EXPECT_EQ(p.y, 0);
+  EXPECT_EQ(p.z, 1);
+}
+
+// Every accepted answer, turned about the vertical axis by its quarter
+// turns and unfolded, lies on the ground as its figure is drawn: each
+// face's square, read off its corners, is the figure's square, the bottom
+// face on the shaded one. Any other spanning tree does not turn.
+TEST(Fold, TurnsEveryAcceptedAnswerOntoItsFigureAsDrawn) {
+  int accepted = 0;
+  for (int cuts = 0; cuts < kCutSetCount; ++cuts) {
+    if (!IsSpanningTree(cuts)) continue;
+    const Figure figure = FigureOf(cuts);
+    const int turns = QuarterTurnsToFigure(cuts);
+    if (!figure.accepted) {
+      ASSERT_EQ(turns, 0) << PatternOf(cuts);
+      continue;
+    }
+    ++accepted;
+    const FacesInSpace flat =
+        TurnedAboutTheVertical(FoldFaces(LayOut(cuts), kFoldFrames), VerticalTurn(1, 1, turns));
+    const NetFigure& net = NetOf(figure.number);
+    std::set<std::pair<int, int>> want, got;
+    for (const Cell& c : net.cells) want.insert({c.c - net.shaded.c, c.r - net.shaded.r});
+    for (const FaceCorners& f : flat) {
+      double min_x = 9, max_y = -9;
+      for (const Point3& q : f) {
+        ASSERT_NEAR(q.z, 0, 1e-9);
+        min_x = std::min(min_x, q.x);
+        max_y = std::max(max_y, q.y);
+      }
+      // Column c from x = c, row r from y = 1 - r.
+      got.insert({static_cast<int>(std::lround(min_x)), static_cast<int>(std::lround(1 - max_y))});
+    }
+    EXPECT_EQ(got, want) << PatternOf(cuts) << " No." << figure.number;
+  }
+  EXPECT_EQ(accepted, 44);
+}
+
 TEST(Fold, ProjectsTheCornersWhereTheCubeFigureDrawsThem) {
   for (int c = 0; c < 8; ++c) {
     const ScreenPoint s = Project(kCornerSpace[static_cast<std::size_t>(c)]);
