@@ -2,7 +2,7 @@
 # Builds cubenet with warnings as errors and runs every test; then builds it
 # again under AddressSanitizer and UndefinedBehaviorSanitizer and runs the
 # tests once more; builds the browser version and plays it in Chromium,
-# Firefox and WebKit; then fuzzes pointer input for a minute.
+# Firefox and WebKit; then fuzzes pointer input and the host core for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/packages.sh
@@ -45,7 +45,7 @@ bash tools/web.sh --no-serve
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 CUBENET_WEB_SITE=build/web/site CUBENET_E2E_RENDER=build/test/tests/e2e/cubenet_e2e_render \
   node --test tests/web/cubenet.test.mjs | tee -a "$counts"
-echo "== fuzzing pointer input (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)"
+echo "== fuzzing pointer input and the host core (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)"
 # The seed corpus as a test, then new inputs for CUBENET_FUZZ_SECONDS (60 by
 # default) in up to eight processes; what they find stays in build/fuzz.
 # Inputs of any length up to 2048 bytes from the start (-len_control=0): a
@@ -54,19 +54,25 @@ echo "== fuzzing pointer input (libFuzzer, AddressSanitizer, UndefinedBehaviorSa
 fuzz_seconds=${CUBENET_FUZZ_SECONDS:-60}
 cmake -S . -B build/fuzz -DCUBENET_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DCUBENET_FUZZ=ON -DCUBENET_TESTS=OFF -DCUBENET_BENCH=OFF >/dev/null
-cmake --build build/fuzz -j "$jobs" --target cubenet_pointer_fuzz
+cmake --build build/fuzz -j "$jobs" --target cubenet_pointer_fuzz cubenet_host_fuzz
 ctest --test-dir build/fuzz --output-on-failure | tee -a "$counts"
-mkdir -p build/fuzz/corpus build/fuzz/findings
-fuzz_log=build/fuzz/fuzz.log
-if ! build/fuzz/tests/fuzz/cubenet_pointer_fuzz -fork=$((jobs < 8 ? jobs : 8)) \
-  -len_control=0 -max_len=2048 -max_total_time="$fuzz_seconds" \
-  -artifact_prefix=build/fuzz/findings/ \
-  build/fuzz/corpus tests/fuzz/corpus >"$fuzz_log" 2>&1; then
-  cat "$fuzz_log"
-  echo "The fuzzer found a failing input: see build/fuzz/findings/" >&2
-  exit 1
-fi
-grep -E '^#[0-9]+' "$fuzz_log" | tail -1
+# The pointer on the scripted screen, and the host core on a fake platform:
+# half of the time each.
+for target in pointer:tests/fuzz/corpus host:tests/fuzz/host_corpus; do
+  name=${target%%:*}
+  seeds=${target#*:}
+  mkdir -p "build/fuzz/corpus-$name" build/fuzz/findings
+  fuzz_log=build/fuzz/fuzz-$name.log
+  if ! "build/fuzz/tests/fuzz/cubenet_${name}_fuzz" -fork=$((jobs < 8 ? jobs : 8)) \
+    -len_control=0 -max_len=2048 -max_total_time=$((fuzz_seconds / 2)) \
+    -artifact_prefix=build/fuzz/findings/ \
+    "build/fuzz/corpus-$name" "$seeds" >"$fuzz_log" 2>&1; then
+    cat "$fuzz_log"
+    echo "The $name fuzzer found a failing input: see build/fuzz/findings/" >&2
+    exit 1
+  fi
+  grep -E '^#[0-9]+' "$fuzz_log" | tail -1
+done
 passed=$(awk '/ tests passed, 0 tests failed out of / { n += $NF } /^# pass / { n += $3 }
   END { print n + 0 }' "$counts")
 echo "All tests passed."

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -171,7 +172,8 @@ int HostScreen::GoOnWaiting() {
     // wakes it at once.
     if (took != Took::kNothing) return kResume;
     waiting_.slept = true;
-    return kForever;
+    // A window that could not be drawn on is tried again before long.
+    return present_failed_ ? kRetryMs : kForever;
   }
   // A pause, or a wait for input that a press or release ends.
   const bool until_button = waiting_.wait->kind == WaitKind::kInput;
@@ -198,6 +200,21 @@ int HostScreen::GoOnWaiting() {
   return EndWait(false);
 }
 
+HostScreen::HostScreen(Presenting presenting)
+    : presenting_(presenting),
+      scaler_(kPalette, format_),
+      presented_(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight),
+      band_(static_cast<std::size_t>(kBandBytes) / 4) {
+  SetFormat(format_);
+}
+
+void HostScreen::SetFormat(const PixelFormat& format) {
+  format_ = format;
+  scaler_ = PictureScaler(kPalette, format);
+  inks_ = LoupeInksOf([&](Rgb c) { return PackPixel(format, c); });
+  whole_stale_ = true;
+}
+
 bool HostScreen::PresentIfChanged(bool waiting) {
   if (!whole_stale_ && !surface().IsDirty() && keys_.stale().Empty() && touch_.stale().Empty()) {
     return false;
@@ -206,48 +223,150 @@ bool HostScreen::PresentIfChanged(bool waiting) {
     if (presenting_ == Presenting::kOnlyWhenWaiting) return false;
     if (ClockMilliseconds() - last_present_ms_ < kFrameMs) return false;
   }
-  PresentNow();
+  return PresentNow();
+}
+
+namespace {
+
+// The rectangle inside the window.
+PixelRect InWindow(const PixelRect& r, int window_w, int window_h) {
+  const PixelRect in{std::max(r.x1, 0), std::max(r.y1, 0), std::min(r.x2, window_w - 1),
+                     std::min(r.y2, window_h - 1)};
+  return in.Empty() ? PixelRect{} : in;
+}
+
+bool Overlap(const PixelRect& a, const PixelRect& b) {
+  return !a.Empty() && !b.Empty() && a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+}
+
+// Fills the part of `block` (its top left at window pixel (x, y)) that
+// window rectangle r covers.
+void Fill(const PixelTarget& block, int x, int y, const PixelRect& r, std::uint32_t v) {
+  const PixelRect in =
+      InWindow({r.x1 - x, r.y1 - y, r.x2 - x, r.y2 - y}, block.width, block.height);
+  if (in.Empty()) return;
+  const auto bpp = static_cast<std::size_t>(block.bytes_per_pixel);
+  for (int row = in.y1; row <= in.y2; ++row) {
+    std::uint8_t* dst = block.pixels + static_cast<std::ptrdiff_t>(row) * block.pitch +
+                        static_cast<std::ptrdiff_t>(in.x1) * block.bytes_per_pixel;
+    for (int col = in.x1; col <= in.x2; ++col, dst += bpp) std::memcpy(dst, &v, bpp);
+  }
+}
+
+}  // namespace
+
+bool HostScreen::PresentNow() {
+  last_present_ms_ = ClockMilliseconds();
+  constexpr PixelRect kAll{0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1};
+  bool whole = whole_stale_;
+  // Of what was drawn, only the pixels that differ from what the window
+  // shows go out (a frame of the fold redraws the whole work area, and
+  // changes a fifth of it); where the outline was or now is, the surface's
+  // pixels again.
+  const PixelRect drawn = surface().TakeDirty();
+  const PixelRect differ =
+      UpdateCopy(surface().Pixels(), whole ? kAll : drawn, SameIndex{}, presented_.data());
+  const PixelRect changed = Union(differ, keys_.TakeStale());
+  // Where the loupe was or now is; and where it is, when what it shows
+  // changed.
+  const PixelRect loupe_stale = touch_.TakeStale();
+  const Loupe& loupe = touch_.loupe();
+  const bool loupe_changed = Overlap(loupe.source, differ);
+  if (!whole && changed.Empty() && loupe_stale.Empty() && !loupe_changed) return false;
+  const PixelTarget window = BeginFrame(whole);
+  // A new pixel format (told as the frame began) makes the frame whole.
+  if (whole_stale_) whole = true;
+  whole_stale_ = false;
+
+  std::size_t n = 0;
+  if (whole) {
+    const PixelRect all = InWindow({0, 0, window_w_ - 1, window_h_ - 1}, window_w_, window_h_);
+    if (!all.Empty()) rects_[n++] = all;
+  } else {
+    const PixelRect parts[] = {WindowRectTouching(placement_, changed), loupe_stale,
+                               loupe_changed ? loupe.dest : PixelRect{}};
+    for (const PixelRect& part : parts) {
+      PixelRect r = InWindow(part, window_w_, window_h_);
+      if (r.Empty()) continue;
+      // Rectangles that overlap go as one.
+      for (std::size_t k = 0; k < n;) {
+        if (Overlap(rects_[k], r)) {
+          r = Union(r, rects_[k]);
+          rects_[k] = rects_[--n];
+          k = 0;
+        } else {
+          ++k;
+        }
+      }
+      rects_[n++] = r;
+    }
+  }
+  const std::span<const PixelRect> rects(rects_.data(), n);
+  for (const PixelRect& r : rects) ComposeRect(r, window);
+  present_failed_ =
+      !ShowFrame({changed, whole, placement_, rects, Overlay(placement_), loupe, touch_.chosen()});
+  if (present_failed_) whole_stale_ = true;
   return true;
 }
 
-void HostScreen::PresentNow() {
-  last_present_ms_ = ClockMilliseconds();
-  // Where a loupe was or now is: the picture's pixels there, and black off
-  // the picture.
-  const PixelRect loupe_stale = touch_.TakeStale();
-  const PixelRect changed = Union(Union(surface().TakeDirty(), keys_.TakeStale()),
-                                  SurfaceRectUnder(placement_, loupe_stale));
-  const bool whole = whole_stale_;
-  if (!whole && changed.Empty() && loupe_stale.Empty()) return;
-  whole_stale_ = false;
-  const std::span<const PixelRect> blank = BlankAround(loupe_stale);
-  if (!PresentFrame({changed, whole, placement_, Overlay(placement_), blank, touch_.loupe(),
-                     touch_.chosen()})) {
-    whole_stale_ = true;
+void HostScreen::Repaint() {
+  const PixelRect all = InWindow({0, 0, window_w_ - 1, window_h_ - 1}, window_w_, window_h_);
+  const PixelTarget window = BeginFrame(true);
+  if (!all.Empty()) ComposeRect(all, window);
+  const std::span<const PixelRect> rects(&all, all.Empty() ? 0 : 1);
+  ShowFrame({{}, true, placement_, rects, Overlay(placement_), touch_.loupe(), touch_.chosen()});
+}
+
+void HostScreen::ComposeRect(const PixelRect& r, const PixelTarget& window) {
+  // Bands of whole rows of r; a row wider than a band, in blocks across.
+  constexpr int kBandPixels = kBandBytes / 4;
+  const int width = std::min(r.Width(), kBandPixels);
+  const int rows = std::max(1, std::min(r.Height(), kBandPixels / width));
+  for (int y = r.y1; y <= r.y2; y += rows) {
+    const int h = std::min(rows, r.y2 - y + 1);
+    for (int x = r.x1; x <= r.x2; x += width) {
+      const int w = std::min(width, r.x2 - x + 1);
+      // The block: in the window's own pixels where the host has them, else
+      // in the band kept here, made and then put.
+      const PixelTarget block =
+          window.pixels != nullptr
+              ? PixelTarget{window.pixels + static_cast<std::ptrdiff_t>(y) * window.pitch +
+                                static_cast<std::ptrdiff_t>(x) * 4,
+                            w, h, window.pitch, 4}
+              : PixelTarget{reinterpret_cast<std::uint8_t*>(band_.data()), w, h, 4 * w, 4};
+      ComposeBlock(block, x, y);
+      PutBlock(block, x, y);
+    }
   }
 }
 
-std::span<const PixelRect> HostScreen::BlankAround(const PixelRect& window) {
-  // The parts of `window` above, below, left and right of the picture,
-  // inside the window.
+void HostScreen::ComposeBlock(const PixelTarget& block, int x, int y) {
   const ScaledPlacement& at = placement_;
-  const PixelRect inside{std::max(window.x1, 0), std::max(window.y1, 0),
-                         std::min(window.x2, window_w_ - 1), std::min(window.y2, window_h_ - 1)};
-  if (window.Empty() || inside.Empty()) return {};
-  const int left = at.origin_x, top = at.origin_y;
-  const int right = at.origin_x + at.width - 1, bottom = at.origin_y + at.height - 1;
-  const int y1 = std::max(inside.y1, top), y2 = std::min(inside.y2, bottom);
-  const PixelRect parts[] = {
-      {inside.x1, inside.y1, inside.x2, std::min(inside.y2, top - 1)},
-      {inside.x1, std::max(inside.y1, bottom + 1), inside.x2, inside.y2},
-      {inside.x1, y1, std::min(inside.x2, left - 1), y2},
-      {std::max(inside.x1, right + 1), y1, inside.x2, y2},
-  };
-  std::size_t n = 0;
-  for (const PixelRect& r : parts) {
-    if (!r.Empty()) blank_[n++] = r;
+  const PixelRect here{x, y, x + block.width - 1, y + block.height - 1};
+  const PixelRect picture{at.origin_x, at.origin_y, at.origin_x + at.width - 1,
+                          at.origin_y + at.height - 1};
+  // Black off the picture: above and below it, and left and right of it.
+  const std::uint32_t black = scaler_.lut()[0];
+  const int top = std::max(here.y1, picture.y1), bottom = std::min(here.y2, picture.y2);
+  Fill(block, x, y, {here.x1, here.y1, here.x2, std::min(here.y2, picture.y1 - 1)}, black);
+  Fill(block, x, y, {here.x1, std::max(here.y1, picture.y2 + 1), here.x2, here.y2}, black);
+  Fill(block, x, y, {here.x1, top, std::min(here.x2, picture.x1 - 1), bottom}, black);
+  Fill(block, x, y, {std::max(here.x1, picture.x2 + 1), top, here.x2, bottom}, black);
+  // The picture, as it lies in the block.
+  if (Overlap(here, picture)) {
+    ScaledPlacement in_block = at;
+    in_block.origin_x -= x;
+    in_block.origin_y -= y;
+    scaler_.ScaleToWindow(surface().Pixels(),
+                          SurfaceRectUnder(at, {std::max(here.x1, picture.x1), top,
+                                                std::min(here.x2, picture.x2), bottom}),
+                          in_block, block);
   }
-  return {blank_.data(), n};
+  for (const OutlineBox& b : Overlay(at)) {
+    Fill(block, x, y, {b.x, b.y, b.x + b.w - 1, b.y + b.h - 1}, PackPixel(format_, b.colour));
+  }
+  RenderLoupe(touch_.loupe(), surface().Pixels(), keys_.targets(), touch_.chosen(), scaler_.lut(),
+              inks_, block, x, y);
 }
 
 std::span<const OutlineBox> HostScreen::Overlay(const ScaledPlacement& at) {

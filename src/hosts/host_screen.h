@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "hosts/focus.h"
 #include "hosts/touch.h"
@@ -62,6 +63,9 @@ class HostScreen : public Screen {
   // event), and the routine has ended.
   static constexpr int kForever = -1;
   static constexpr int kEnded = -2;
+  // While the window cannot be drawn on (ShowFrame failed), a wait without
+  // end tries again this often.
+  static constexpr int kRetryMs = 250;
 
   // Runs `program` on: starts it at the first call, takes events in,
   // presents, and resumes it each time the wait it is in is over, until it
@@ -90,23 +94,27 @@ class HostScreen : public Screen {
   // program waits (the browser's canvas, while the program runs on the
   // page's thread), drawing is presented only then, all of it at once.
   enum class Presenting { kEveryFrame, kOnlyWhenWaiting };
-  explicit HostScreen(Presenting presenting = Presenting::kEveryFrame) : presenting_(presenting) {}
+  explicit HostScreen(Presenting presenting = Presenting::kEveryFrame);
 
-  // What is to go on the window: the surface's pixels in `changed` (surface
-  // pixels, may be empty); with `whole`, the whole window anew, margins
-  // included (after a new size, an exposure, at the start), and then all
-  // of the surface. The surface lies at `at`; `overlay` is drawn over the
-  // picture, in window pixels, and never goes into the surface. `blank`:
-  // window pixels off the picture where a loupe was, to be made black again
-  // (the picture's pixels where it was are in `changed`). Last, over all of
-  // it, the loupe of a held finger (when its dest is not empty), through
-  // RenderLoupeOf.
+  // The frame composer. HostScreen makes the window's pixels itself, a band
+  // of whole rows at a time, none larger than kBandBytes: black off the
+  // picture, the picture scaled (by whole multiples, or averaged between
+  // them), the focus's outline over it and a held finger's loupe over all.
+  // No buffer of it grows with the window beyond one band. A host puts
+  // each block where it goes (PutBlock), and shows them when the frame is
+  // complete (ShowFrame).
+  static constexpr int kBandBytes = 1 << 18;
+
+  // What a frame presented: the surface pixels that changed since the last
+  // one (the outline's too), whether it is the whole window, where the picture lies,
+  // the window rectangles put (in window pixels, inside the window), and
+  // what went over the picture.
   struct Frame {
     PixelRect changed;
     bool whole = false;
     ScaledPlacement at;
+    std::span<const PixelRect> rects;
     std::span<const OutlineBox> overlay;
-    std::span<const PixelRect> blank;
     Loupe loupe;
     int chosen = kNoTarget;
   };
@@ -115,10 +123,22 @@ class HostScreen : public Screen {
   // On... calls, and returns false when none was pending.
   // ClockMilliseconds (Screen's) is the platform's monotonic clock; its
   // seconds seed the problem order, so it must not start from zero at each
-  // start of the program. PresentFrame puts a frame on the window; false
-  // when it could not draw on it at all (the next frame is then whole).
+  // start of the program.
   virtual bool TakeOneEvent() = 0;
-  virtual bool PresentFrame(const Frame& frame) = 0;
+  // Puts `block`, w x h window pixels in the window's format (SetFormat),
+  // 4 bytes each, with its top left at window pixel (x, y).
+  virtual void PutBlock(const PixelTarget& block, int x, int y) = 0;
+  // Every block of `frame` has been put: shows them. False when the window
+  // could not be drawn on at all (the next frame is then whole).
+  virtual bool ShowFrame(const Frame& frame) = 0;
+  // Optional: a frame (`whole`: of all the window) is about to be made. A
+  // host that holds the window's pixels in memory, 4 bytes each, returns
+  // them, for the frame to be made straight in them (the blocks put then
+  // lie there already); the default, an empty target, has the blocks
+  // copied.
+  virtual PixelTarget BeginFrame(bool /*whole*/) { return {}; }
+  // The window's pixel format; the default is 0x00RRGGBB.
+  void SetFormat(const PixelFormat& format);
   // Once, at the first wait, when its frame has been presented.
   virtual void FirstFrameShown() {}
 
@@ -161,8 +181,9 @@ class HostScreen : public Screen {
   // including the first press or release; a host may take its first events
   // so before the program starts.
   Took TakePending();
-  // Presents what changed now, whatever the frame time.
-  void PresentNow();
+  // Presents what changed now, whatever the frame time; true when a frame
+  // went out.
+  bool PresentNow();
 
   const ScaledPlacement& placement() const { return placement_; }
   int window_width() const { return window_w_; }
@@ -173,24 +194,22 @@ class HostScreen : public Screen {
   // number of targets.
   int focus_position() const { return keys_.position(); }
   int focus_targets() const { return keys_.targets().size(); }
+  // The targets that the focus and a finger go by now (the cube's until a
+  // mode says otherwise).
+  const Targets& active_targets() const { return keys_.targets(); }
   // What goes over the picture for the placement `at`: the focus's outline
   // when it is shown, else nothing.
   std::span<const OutlineBox> Overlay(const ScaledPlacement& at);
-  // Draws the frame's loupe into `target`, a block of window pixels whose top
-  // left is the window pixel at frame.loupe.dest's top left and that holds
-  // at least its width and height; `lut` takes a palette index to a window
-  // pixel value (the picture's own, PictureScaler::lut()), `inks` are the
-  // loupe's other colours as the window's pixel values (LoupeInksOf).
-  void RenderLoupeOf(const Frame& frame, const PixelLut& lut, const LoupeInks& inks,
-                     const PixelTarget& target) {
-    RenderLoupe(frame.loupe, surface().Pixels(), touch_.targets(), frame.chosen, lut, inks, target);
-  }
   bool touch_held() const { return touch_.held(); }
-  // The frame that shows the window whole as it is now, loupe and all, for
-  // a host that repaints its window of itself (an exposure).
-  Frame WholeFrame() {
-    return {{}, true, placement_, Overlay(placement_), {}, touch_.loupe(), touch_.chosen()};
-  }
+  // A held finger's loupe (its dest empty when none shows) and the target
+  // it has chosen.
+  const Loupe& loupe() const { return touch_.loupe(); }
+  int touch_chosen() const { return touch_.chosen(); }
+  // Paints the whole window as it is now, loupe and all, for a host whose
+  // platform asks for it at once (the part of the window that came back
+  // into view). The platform may draw only that part, so what was drawn and
+  // not yet presented stays to be presented.
+  void Repaint();
 
  private:
   // Every wait suspends the program, which Step resumes.
@@ -205,9 +224,12 @@ class HostScreen : public Screen {
 
   // True when it presented.
   bool PresentIfChanged(bool waiting);
-  // The parts of window rectangle `window` that lie inside the window and
-  // off the picture (at most four), kept until the next call.
-  std::span<const PixelRect> BlankAround(const PixelRect& window);
+  // Makes and puts the window pixels of window rectangle r (inside the
+  // window), band by band.
+  void ComposeRect(const PixelRect& r, const PixelTarget& window);
+  // Makes the window pixels of `block`, whose top left is window pixel
+  // (x, y).
+  void ComposeBlock(const PixelTarget& block, int x, int y);
   // The window as a finger's choice needs it.
   TouchView View() const { return {placement_, window_w_, window_h_, reach_}; }
 
@@ -237,17 +259,25 @@ class HostScreen : public Screen {
   bool close_asked_ = false;
   bool pausing_ = false;
   bool whole_stale_ = true;
+  bool present_failed_ = false;
   bool first_wait_done_ = false;
   bool whole_scales_ = false;
   std::int64_t last_present_ms_ = 0;
   // The focus, the clicks its keys queue, and where the outline was.
   KeyboardInput keys_;
   std::array<OutlineBox, 4 * kOutlineRings> overlay_{};
-  // The finger, its reach, and the window pixels off the picture that its
-  // loupe left.
+  // The finger and its reach.
   TouchInput touch_;
   int reach_ = kDefaultTouchReach;
-  std::array<PixelRect, 4> blank_{};
+  // The composer: the window's format, the scaler and the loupe's inks in
+  // it; the surface as last presented, so that only what changed goes out;
+  // one band of window pixels; the window rectangles of the frame.
+  PixelFormat format_;
+  PictureScaler scaler_;
+  LoupeInks inks_{};
+  std::vector<std::uint8_t> presented_;
+  std::vector<std::uint32_t> band_;
+  std::array<PixelRect, 3> rects_{};
 };
 
 }  // namespace cubenet

@@ -17,6 +17,22 @@ Task<> RunMode(Program& p, Mode mode) {
   return RunPuzzle(p);
 }
 
+const char* WindowTitleOf(Mode mode) {
+  // In escapes, as the program's own glyphs need not hold them: 「立方体の
+  // 展開図」, then " \u2014 " and 「自由に切って開く」 or 「組み立てて調べる」.
+  switch (mode) {
+    case Mode::kExplorer:
+      return "\u7acb\u65b9\u4f53\u306e\u5c55\u958b\u56f3 \u2014 "
+             "\u81ea\u7531\u306b\u5207\u3063\u3066\u958b\u304f";
+    case Mode::kFolding:
+      return "\u7acb\u65b9\u4f53\u306e\u5c55\u958b\u56f3 \u2014 "
+             "\u7d44\u307f\u7acb\u3066\u3066\u8abf\u3079\u308b";
+    case Mode::kPuzzle:
+      break;
+  }
+  return "\u7acb\u65b9\u4f53\u306e\u5c55\u958b\u56f3";
+}
+
 void ReportFailure(const char* reason) {
   // Put out without printf, which the browser's build would carry for
   // this line alone.

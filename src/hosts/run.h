@@ -16,6 +16,11 @@ enum class Mode { kPuzzle, kExplorer, kFolding };
 // The routine of a mode, from its set-up to its end.
 Task<> RunMode(Program& p, Mode mode);
 
+// The window's title in a mode, in UTF-8: the puzzle's name, and for the
+// other modes what they do after it. The window system shows it in its own
+// font.
+const char* WindowTitleOf(Mode mode);
+
 // One run of the program on a host's screen, which the host drives: Step
 // runs it on until it must sleep, as HostScreen::Step, and returns how long
 // the host may sleep (HostScreen::kForever: until the next event), or

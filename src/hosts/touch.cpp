@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "cube/cube.h"
 
@@ -10,44 +9,17 @@ namespace cubenet {
 
 namespace {
 
-// Window coordinates in 1/kSub of a window pixel, where every edge of a
-// surface pixel and the middle of every window pixel lie on whole values:
-// kSub is a multiple of 2, of 640 and of 400.
-constexpr std::int64_t kSub = 6400;
-constexpr std::int64_t kPerColumn = kSub / kSurfaceWidth;  // 10
-constexpr std::int64_t kPerRow = kSub / kSurfaceHeight;    // 16
+constexpr std::int64_t kSub = kSubPixels;
 
 // The reach and the window's size are taken within these bounds, which keep
 // the exact arithmetic far from overflowing.
-constexpr int kMaxWindow = 1 << 16;
+constexpr int kMaxWindow = kMaxPlacedSide;
 constexpr int kMaxReach = 1 << 12;
 constexpr int kReachPerRing = 26;
-
-// The left edge of surface column k, and the top of row k.
-std::int64_t ColumnEdge(const ScaledPlacement& p, std::int64_t k) {
-  return kSub * p.origin_x + k * p.width * kPerColumn;
-}
-std::int64_t RowEdge(const ScaledPlacement& p, std::int64_t k) {
-  return kSub * p.origin_y + k * p.height * kPerRow;
-}
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-  return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
-}
-
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 
 // How far `v` lies outside [lo, hi]; 0 inside.
 std::int64_t Outside(std::int64_t v, std::int64_t lo, std::int64_t hi) {
   return std::max({lo - v, std::int64_t{0}, v - hi});
-}
-
-ScaledPlacement Sane(ScaledPlacement p) {
-  p.origin_x = std::clamp(p.origin_x, -kMaxWindow, kMaxWindow);
-  p.origin_y = std::clamp(p.origin_y, -kMaxWindow, kMaxWindow);
-  p.width = std::clamp(p.width, 1, kMaxWindow);
-  p.height = std::clamp(p.height, 1, kMaxWindow);
-  return p;
 }
 
 struct SaneView {
@@ -60,7 +32,7 @@ SaneView Sane(const TouchView& v, int wx, int wy) {
   const int w = std::clamp(v.window_w, 1, kMaxWindow);
   const int h = std::clamp(v.window_h, 1, kMaxWindow);
   return {
-      Sane(v.picture),         w, h, std::clamp(v.reach, 0, kMaxReach), std::clamp(wx, 0, w - 1),
+      SanePlacement(v.picture), w, h, std::clamp(v.reach, 0, kMaxReach), std::clamp(wx, 0, w - 1),
       std::clamp(wy, 0, h - 1)};
 }
 
@@ -71,18 +43,6 @@ int PositionOfArea(const Targets& targets, std::size_t area) {
   return kNoTarget;
 }
 
-void Store(const PixelTarget& target, int x, int y, const std::uint32_t* values, int count) {
-  std::uint8_t* dst = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch +
-                      static_cast<std::ptrdiff_t>(x) * target.bytes_per_pixel;
-  const auto n = static_cast<std::size_t>(count);
-  if (target.bytes_per_pixel == 4) {
-    std::memcpy(dst, values, n * 4);
-    return;
-  }
-  const auto bpp = static_cast<std::size_t>(target.bytes_per_pixel);
-  for (std::size_t i = 0; i < n; ++i) std::memcpy(dst + i * bpp, &values[i], bpp);
-}
-
 }  // namespace
 
 int TouchReachOf(double dpi) {
@@ -90,37 +50,15 @@ int TouchReachOf(double dpi) {
   return std::max(1, static_cast<int>(dpi * 7 / 25.4));
 }
 
-FocusPoint SurfacePixelUnder(const ScaledPlacement& picture, int wx, int wy) {
-  const ScaledPlacement p = Sane(picture);
-  wx = std::clamp(wx, -2 * kMaxWindow, 2 * kMaxWindow);
-  wy = std::clamp(wy, -2 * kMaxWindow, 2 * kMaxWindow);
-  // The pixel's middle, kSub * w + kSub / 2, in surface columns.
-  const std::int64_t mx = kSub * wx + kSub / 2 - ColumnEdge(p, 0);
-  const std::int64_t my = kSub * wy + kSub / 2 - RowEdge(p, 0);
-  return {static_cast<int>(FloorDiv(mx, p.width * kPerColumn)),
-          static_cast<int>(FloorDiv(my, p.height * kPerRow))};
-}
-
-PixelRect SurfaceRectUnder(const ScaledPlacement& picture, const PixelRect& window) {
-  if (window.Empty()) return {};
-  const ScaledPlacement p = Sane(picture);
-  const std::int64_t cw = p.width * kPerColumn, rh = p.height * kPerRow;
-  // Column k meets window pixels x1..x2 when its left edge lies before the
-  // right edge of x2 and its right edge after the left edge of x1.
-  const std::int64_t x1 = FloorDiv(kSub * window.x1 - ColumnEdge(p, 0), cw);
-  const std::int64_t x2 = CeilDiv(kSub * (window.x2 + std::int64_t{1}) - ColumnEdge(p, 0), cw) - 1;
-  const std::int64_t y1 = FloorDiv(kSub * window.y1 - RowEdge(p, 0), rh);
-  const std::int64_t y2 = CeilDiv(kSub * (window.y2 + std::int64_t{1}) - RowEdge(p, 0), rh) - 1;
-  const PixelRect r{static_cast<int>(std::clamp<std::int64_t>(x1, 0, kSurfaceWidth)),
-                    static_cast<int>(std::clamp<std::int64_t>(y1, 0, kSurfaceHeight)),
-                    static_cast<int>(std::clamp<std::int64_t>(x2, -1, kSurfaceWidth - 1)),
-                    static_cast<int>(std::clamp<std::int64_t>(y2, -1, kSurfaceHeight - 1))};
-  return r.Empty() ? PixelRect{} : r;
+int FingerPixel(float at, int size) {
+  if (size <= 0 || !(at > 0)) return 0;
+  if (at >= 1) return size - 1;
+  return std::min(static_cast<int>(at * static_cast<float>(size)), size - 1);
 }
 
 int AimAt(const Targets& targets, const TouchView& view, int wx, int wy) {
   const SaneView v = Sane(view, wx, wy);
-  const FocusPoint under = SurfacePixelUnder(v.picture, v.x, v.y);
+  const SurfacePoint under = SurfacePixelUnder(v.picture, v.x, v.y);
   for (std::size_t i = 0; i < targets.areas.size(); ++i) {
     if (targets.areas[i].Contains(under.x, under.y)) return PositionOfArea(targets, i);
   }
@@ -165,7 +103,7 @@ Loupe PlaceLoupe(const TouchView& view, int wx, int wy) {
   hy = std::max(hy, 0);
   const int w = (2 * hx + 1) * m + 2 * border, h = (2 * hy + 1) * m + 2 * border;
 
-  const FocusPoint c = SurfacePixelUnder(p, v.x, v.y);
+  const SurfacePoint c = SurfacePixelUnder(p, v.x, v.y);
   l.source = {c.x - hx, c.y - hy, c.x + hx, c.y + hy};
   const int gap = v.reach;
   int x1 = v.x - w / 2;
@@ -182,8 +120,19 @@ Loupe PlaceLoupe(const TouchView& view, int wx, int wy) {
 
 void RenderLoupe(const Loupe& loupe, const std::uint8_t* pixels, const Targets& targets, int chosen,
                  const PixelLut& lut, const LoupeInks& inks, const PixelTarget& target) {
+  RenderLoupe(loupe, pixels, targets, chosen, lut, inks, target, loupe.dest.x1, loupe.dest.y1);
+}
+
+void RenderLoupe(const Loupe& loupe, const std::uint8_t* pixels, const Targets& targets, int chosen,
+                 const PixelLut& lut, const LoupeInks& inks, const PixelTarget& block, int block_x,
+                 int block_y) {
   const PixelRect& d = loupe.dest;
-  if (d.Empty()) return;
+  // The loupe's pixels that the block holds, relative to the loupe.
+  const int x_from = std::max(0, block_x - d.x1);
+  const int x_to = std::min(d.Width(), block_x + block.width - d.x1) - 1;
+  const int y_from = std::max(0, block_y - d.y1);
+  const int y_to = std::min(d.Height(), block_y + block.height - d.y1) - 1;
+  if (d.Empty() || x_from > x_to || y_from > y_to) return;
   const int w = d.Width(), h = d.Height();
   const int m = loupe.magnification, t = loupe.ring, border = kLoupeRings * t;
   const PixelRect outline = chosen == kNoTarget ? PixelRect{} : OutlineBounds(targets, chosen);
@@ -191,48 +140,29 @@ void RenderLoupe(const Loupe& loupe, const std::uint8_t* pixels, const Targets& 
                                                inks[kInkBorderBright], inks[kInkBorderDark]};
   const std::uint32_t outline_ink[kOutlineRings] = {inks[kInkOutlineDark], inks[kInkOutlineBright],
                                                     inks[kInkOutlineBright], inks[kInkOutlineDark]};
-  // One row of the loupe at a time; the rows that show one surface row are
-  // the same.
-  std::vector<std::uint32_t> buffer(static_cast<std::size_t>(w));
-  std::uint32_t* const row = buffer.data();
-  const int count = w;
-  int built_for = -1;
-  for (int y = 0; y < h; ++y) {
-    const int ring_y = std::min(y, h - 1 - y) / t;
-    if (ring_y < kLoupeRings) {
-      // The top and bottom bands: each row one ring, but for its ends,
-      // which lie in the outer rings of the sides.
-      for (int x = 0; x < count; ++x) {
-        const int ring = std::min(ring_y, std::min(x, w - 1 - x) / t);
-        row[x] = ring_ink[ring];
-      }
-      built_for = -1;
-      Store(target, 0, y, row, count);
-      continue;
-    }
+  // The value of the loupe's pixel (x, y): the border's rings, else the
+  // magnified surface pixel with the chosen target's outline over it.
+  const auto value = [&](int x, int y) {
+    const int ring = std::min({x, w - 1 - x, y, h - 1 - y}) / t;
+    if (ring < kLoupeRings) return ring_ink[ring];
+    const int sx = loupe.source.x1 + (x - border) / m;
     const int sy = loupe.source.y1 + (y - border) / m;
-    if (sy != built_for) {
-      for (int x = 0; x < count; ++x) {
-        const int ring = std::min(x, w - 1 - x) / t;
-        if (ring < kLoupeRings) {
-          row[x] = ring_ink[ring];
-          continue;
-        }
-        const int sx = loupe.source.x1 + (x - border) / m;
-        if (sx >= outline.x1 && sx <= outline.x2 && sy >= outline.y1 && sy <= outline.y2) {
-          const int o =
-              std::min({sx - outline.x1, outline.x2 - sx, sy - outline.y1, outline.y2 - sy});
-          if (o < kOutlineRings) {
-            row[x] = outline_ink[o];
-            continue;
-          }
-        }
-        const bool on = sx >= 0 && sx < kSurfaceWidth && sy >= 0 && sy < kSurfaceHeight;
-        row[x] = lut[on ? pixels[static_cast<std::size_t>(sy) * kSurfaceWidth + sx] : 0];
-      }
-      built_for = sy;
+    if (sx >= outline.x1 && sx <= outline.x2 && sy >= outline.y1 && sy <= outline.y2) {
+      const int o = std::min({sx - outline.x1, outline.x2 - sx, sy - outline.y1, outline.y2 - sy});
+      if (o < kOutlineRings) return outline_ink[o];
     }
-    Store(target, 0, y, row, count);
+    const bool on = sx >= 0 && sx < kSurfaceWidth && sy >= 0 && sy < kSurfaceHeight;
+    return lut[on ? pixels[static_cast<std::size_t>(sy) * kSurfaceWidth + sx] : 0];
+  };
+  const auto bpp = static_cast<std::size_t>(block.bytes_per_pixel);
+  for (int y = y_from; y <= y_to; ++y) {
+    std::uint8_t* dst =
+        block.pixels + static_cast<std::ptrdiff_t>(d.y1 + y - block_y) * block.pitch +
+        static_cast<std::ptrdiff_t>(d.x1 + x_from - block_x) * block.bytes_per_pixel;
+    for (int x = x_from; x <= x_to; ++x, dst += bpp) {
+      const std::uint32_t v = value(x, y);
+      std::memcpy(dst, &v, bpp);
+    }
   }
 }
 

@@ -65,20 +65,6 @@
 
 namespace cubenet {
 
-// The picture lies in the window as a ScaledPlacement says, at whole scales
-// and at any size in between: surface pixel (sx, sy) covers the window from
-// origin_x + sx * width / 640 to origin_x + (sx + 1) * width / 640 across,
-// and likewise down. Only its origin and size are read here.
-
-// The surface pixel under the middle of window pixel (wx, wy), not clipped:
-// outside the surface for a window pixel off the picture. On the picture it
-// is SurfacePointAt's pixel.
-FocusPoint SurfacePixelUnder(const ScaledPlacement& picture, int wx, int wy);
-
-// The surface pixels whose picture meets the window rectangle `window`,
-// clipped to the surface (empty when none): what to present again there.
-PixelRect SurfaceRectUnder(const ScaledPlacement& picture, const PixelRect& window);
-
 // 7 mm at 96 pixels an inch, the CSS inch.
 inline constexpr int kDefaultTouchReach = 26;
 
@@ -95,6 +81,12 @@ struct TouchView {
 // down (26 at 96, as 26 CSS pixels are 7 mm at the CSS inch); at least 1,
 // and 26 where the screen tells no usable figure.
 int TouchReachOf(double dpi);
+
+// A finger's place as a platform tells it, `at` from 0 to 1 along a side of
+// `size` window pixels, as the window pixel it lies in: clamped to the
+// side's pixels, and 0 for a side of none (a window of no size) or a place
+// that is no number.
+int FingerPixel(float at, int size);
 
 // No target: a touch too far from every one.
 inline constexpr int kNoTarget = -1;
@@ -168,6 +160,12 @@ inline void RenderLoupe(const Loupe& loupe, const std::uint8_t* pixels, int chos
                         const PixelLut& lut, const LoupeInks& inks, const PixelTarget& target) {
   RenderLoupe(loupe, pixels, CubeTargets(), chosen, lut, inks, target);
 }
+// The same, for any block of window pixels whose top left is window pixel
+// (block_x, block_y): draws the part of the loupe that lies in it, and
+// leaves the rest of the block alone.
+void RenderLoupe(const Loupe& loupe, const std::uint8_t* pixels, const Targets& targets, int chosen,
+                 const PixelLut& lut, const LoupeInks& inks, const PixelTarget& block, int block_x,
+                 int block_y);
 
 // What the host knows about the moment a touch comes.
 struct TouchContext {

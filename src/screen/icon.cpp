@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "screen/palette.h"
+
 namespace cubenet {
 
 namespace {
@@ -46,6 +48,14 @@ std::vector<IconBox> IconBoxes(int size) {
         {x + thick, y + thick, x + cell - 1, y + cell - 1, c.shaded ? kShadedColour : kFaceColour});
   }
   return boxes;
+}
+
+std::uint32_t IconArgbAt(const Surface& s, int x, int y) {
+  const int index = s.At(x, y);
+  if (index <= 0) return 0;
+  const Rgb c = kPalette.at(static_cast<std::size_t>(index & 15));
+  return 0xFF000000u | static_cast<std::uint32_t>(c.r) << 16 |
+         static_cast<std::uint32_t>(c.g) << 8 | c.b;
 }
 
 void DrawIcon(Surface& s, int size) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "screen/surface.h"
@@ -19,5 +20,9 @@ std::vector<IconBox> IconBoxes(int size);
 // top-left size x size pixels of the surface. Index 0 is the icon's
 // transparent background.
 void DrawIcon(Surface& s, int size);
+
+// The icon's pixel at (x, y) of a surface it was drawn into, as a window
+// system's icon takes it: 0xAARRGGBB, transparent where the background is.
+std::uint32_t IconArgbAt(const Surface& s, int x, int y);
 
 }  // namespace cubenet

@@ -1,6 +1,7 @@
 #include "screen/scaling.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace cubenet {
@@ -121,11 +122,6 @@ inline std::uint8_t SrgbOfAverage(unsigned long long sum, unsigned long long par
   return static_cast<std::uint8_t>(SrgbOf(static_cast<int>((sum + parts / 2) / parts)));
 }
 
-bool IsWhole(const ScaledPlacement& at) {
-  return at.scale > 0 && at.width == kSurfaceWidth * at.scale &&
-         at.height == kSurfaceHeight * at.scale;
-}
-
 }  // namespace
 
 const std::array<std::uint16_t, 256> kLinearLight = MakeLinearLight();
@@ -138,9 +134,20 @@ std::uint32_t PackPixel(const PixelFormat& f, Rgb c) {
          static_cast<std::uint32_t>(c.b >> f.b_loss) << f.b_shift;
 }
 
+namespace {
+
+// Where a picture `size` pixels long lies centred on a side of `window`
+// pixels, reckoned without overflow and kept within an int.
+int Centred(long long window, long long size) {
+  return static_cast<int>(std::clamp<long long>((window - size) / 2, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
 ScaledPlacement PlaceInWindow(int window_w, int window_h) {
   const int s = std::max(1, std::min(window_w / kSurfaceWidth, window_h / kSurfaceHeight));
-  return {s, (window_w - kSurfaceWidth * s) / 2, (window_h - kSurfaceHeight * s) / 2};
+  return {s, Centred(window_w, 1LL * kSurfaceWidth * s),
+          Centred(window_h, 1LL * kSurfaceHeight * s)};
 }
 
 FirstWindow PlaceFirstWindow(int area_x, int area_y, int area_w, int area_h, int frame_w,
@@ -166,15 +173,67 @@ ScaledPlacement FitInWindow(int window_w, int window_h) {
   if (width % kSurfaceWidth == 0 && height == width / kSurfaceWidth * kSurfaceHeight) {
     return PlaceInWindow(window_w, window_h);
   }
-  return {0, (window_w - width) / 2, (window_h - height) / 2, width, height};
+  return {0, Centred(window_w, width), Centred(window_h, height), width, height};
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
+}
+
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
+
+ScaledPlacement SanePlacement(ScaledPlacement p) {
+  p.origin_x = std::clamp(p.origin_x, -kMaxPlacedSide, kMaxPlacedSide);
+  p.origin_y = std::clamp(p.origin_y, -kMaxPlacedSide, kMaxPlacedSide);
+  p.width = std::clamp(p.width, 1, kMaxPlacedSide);
+  p.height = std::clamp(p.height, 1, kMaxPlacedSide);
+  return p;
+}
+
+std::int64_t ColumnEdge(const ScaledPlacement& p, std::int64_t k) {
+  return kSubPixels * p.origin_x + k * p.width * (kSubPixels / kSurfaceWidth);
+}
+
+std::int64_t RowEdge(const ScaledPlacement& p, std::int64_t k) {
+  return kSubPixels * p.origin_y + k * p.height * (kSubPixels / kSurfaceHeight);
+}
+
+SurfacePoint SurfacePixelUnder(const ScaledPlacement& picture, int wx, int wy) {
+  const ScaledPlacement p = SanePlacement(picture);
+  wx = std::clamp(wx, -2 * kMaxPlacedSide, 2 * kMaxPlacedSide);
+  wy = std::clamp(wy, -2 * kMaxPlacedSide, 2 * kMaxPlacedSide);
+  // The pixel's middle, kSubPixels * w + kSubPixels / 2, in surface columns.
+  const std::int64_t mx = kSubPixels * wx + kSubPixels / 2 - ColumnEdge(p, 0);
+  const std::int64_t my = kSubPixels * wy + kSubPixels / 2 - RowEdge(p, 0);
+  return {static_cast<int>(FloorDiv(mx, p.width * (kSubPixels / kSurfaceWidth))),
+          static_cast<int>(FloorDiv(my, p.height * (kSubPixels / kSurfaceHeight)))};
 }
 
 SurfacePoint SurfacePointAt(const ScaledPlacement& at, int wx, int wy) {
   const long long i = static_cast<long long>(wx) - at.origin_x;
   const long long j = static_cast<long long>(wy) - at.origin_y;
   if (i < 0 || i >= at.width || j < 0 || j >= at.height) return {};
-  return {static_cast<int>((2 * i + 1) * kSurfaceWidth / (2LL * at.width)),
-          static_cast<int>((2 * j + 1) * kSurfaceHeight / (2LL * at.height))};
+  return SurfacePixelUnder(at, wx, wy);
+}
+
+PixelRect SurfaceRectUnder(const ScaledPlacement& picture, const PixelRect& window) {
+  if (window.Empty()) return {};
+  const ScaledPlacement p = SanePlacement(picture);
+  const std::int64_t cw = p.width * (kSubPixels / kSurfaceWidth);
+  const std::int64_t rh = p.height * (kSubPixels / kSurfaceHeight);
+  // Column k meets window pixels x1..x2 when its left edge lies before the
+  // right edge of x2 and its right edge after the left edge of x1.
+  const std::int64_t x1 = FloorDiv(kSubPixels * window.x1 - ColumnEdge(p, 0), cw);
+  const std::int64_t x2 =
+      CeilDiv(kSubPixels * (window.x2 + std::int64_t{1}) - ColumnEdge(p, 0), cw) - 1;
+  const std::int64_t y1 = FloorDiv(kSubPixels * window.y1 - RowEdge(p, 0), rh);
+  const std::int64_t y2 =
+      CeilDiv(kSubPixels * (window.y2 + std::int64_t{1}) - RowEdge(p, 0), rh) - 1;
+  const PixelRect r{static_cast<int>(std::clamp<std::int64_t>(x1, 0, kSurfaceWidth)),
+                    static_cast<int>(std::clamp<std::int64_t>(y1, 0, kSurfaceHeight)),
+                    static_cast<int>(std::clamp<std::int64_t>(x2, -1, kSurfaceWidth - 1)),
+                    static_cast<int>(std::clamp<std::int64_t>(y2, -1, kSurfaceHeight - 1))};
+  return r.Empty() ? PixelRect{} : r;
 }
 
 WindowPixel WindowPixelUnder(const ScaledPlacement& at, int sx, int sy) {
@@ -204,37 +263,16 @@ PixelRect WindowRectTouching(const ScaledPlacement& at, const PixelRect& r) {
           at.origin_y + last(r.y2 + 1LL, at.height, kSurfaceHeight)};
 }
 
-PixelRect UpdateCopy(const std::uint8_t* pixels, const PixelRect& r, const PixelLut& lut,
-                     std::uint32_t* copy) noexcept {
-  PixelRect changed;
-  bool any = false;
-  for (int y = r.y1; y <= r.y2; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * kSurfaceWidth;
-    const std::uint8_t* src = pixels + row;
-    std::uint32_t* dst = copy + row;
-    int first = -1, last = -1;
-    for (int x = r.x1; x <= r.x2; ++x) {
-      const std::uint32_t v = lut[src[x]];
-      if (v == dst[x]) continue;
-      dst[x] = v;
-      if (first < 0) first = x;
-      last = x;
-    }
-    if (first < 0) continue;
-    if (!any) {
-      changed = {first, y, last, y};
-      any = true;
-    } else {
-      changed.x1 = std::min(changed.x1, first);
-      changed.x2 = std::max(changed.x2, last);
-      changed.y2 = y;
-    }
-  }
-  return changed;
-}
-
-PixelRect ScaleToWindow(const std::uint8_t* pixels, const PixelRect& r, const ScaledPlacement& at,
-                        const PixelLut& lut, const PixelTarget& target, std::uint32_t* row) {
+PixelRect ScaleToWindow(const std::uint8_t* pixels, const PixelRect& changed,
+                        const ScaledPlacement& at, const PixelLut& lut, const PixelTarget& target,
+                        std::uint32_t* row) {
+  // Only a whole multiple has blocks to copy; and only the surface's own
+  // pixels are read.
+  if (!IsWholeScale(at)) return {};
+  const PixelRect r{std::max(changed.x1, 0), std::max(changed.y1, 0),
+                    std::min(changed.x2, kSurfaceWidth - 1),
+                    std::min(changed.y2, kSurfaceHeight - 1)};
+  if (r.Empty()) return {};
   const int s = at.scale;
   // The rectangle in window pixels, clipped to the window.
   const PixelRect w{std::max(0, at.origin_x + r.x1 * s), std::max(0, at.origin_y + r.y1 * s),
@@ -319,7 +357,7 @@ void PictureScaler::AverageRow(const std::uint8_t* pixels, int sy) noexcept {
 PixelRect PictureScaler::ScaleToWindow(const std::uint8_t* pixels, const PixelRect& r,
                                        const ScaledPlacement& at,
                                        const PixelTarget& target) noexcept {
-  if (!IsWhole(at)) return AverageToWindow(pixels, r, at, target);
+  if (!IsWholeScale(at)) return AverageToWindow(pixels, r, at, target);
   whole_row_.resize(static_cast<std::size_t>(kSurfaceWidth) * at.scale);
   return cubenet::ScaleToWindow(pixels, r, at, lut_, target, whole_row_.data());
 }

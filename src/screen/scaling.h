@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 #include "screen/palette.h"
@@ -31,8 +32,29 @@ struct PixelTarget {
 struct ScaledPlacement {
   int scale = 1;
   int origin_x = 0, origin_y = 0;
-  int width = kSurfaceWidth * scale, height = kSurfaceHeight * scale;
+  int width = kSurfaceWidth, height = kSurfaceHeight;
+
+  constexpr ScaledPlacement() = default;
+  // A whole multiple, at least 1: {2, x, y}. (A placement between whole
+  // scales gives its size: {0, x, y} would be a picture of no size.)
+  constexpr ScaledPlacement(int whole, int x, int y)
+      : scale(whole),
+        origin_x(x),
+        origin_y(y),
+        width(kSurfaceWidth * whole),
+        height(kSurfaceHeight * whole) {
+    if (whole < 1) throw std::invalid_argument("a whole scale is at least 1");
+  }
+  // Any size: `multiple` is its whole multiple where it is one, else 0.
+  constexpr ScaledPlacement(int multiple, int x, int y, int w, int h)
+      : scale(multiple), origin_x(x), origin_y(y), width(w), height(h) {}
 };
+
+// True when the placement is a whole multiple of the surface.
+constexpr bool IsWholeScale(const ScaledPlacement& at) {
+  return at.scale > 0 && at.width == kSurfaceWidth * at.scale &&
+         at.height == kSurfaceHeight * at.scale;
+}
 
 // The surface in a window of window_w x window_h pixels: the largest whole
 // scale at which it fits (1 when none does), centred; an origin is negative
@@ -65,6 +87,28 @@ struct SurfacePoint {
   int x = -1, y = -1;
 };
 
+// Exact positions in the window, in 1/kSubPixels of a window pixel, where
+// every edge of a surface pixel and the middle of every window pixel lie on
+// whole values (kSubPixels is a multiple of 2, of 640 and of 400): surface
+// column k's left edge is ColumnEdge(p, k), row k's top RowEdge(p, k). They
+// are reckoned for a placement within kMaxPlacedSide (SanePlacement), which
+// keeps them far from overflowing.
+inline constexpr std::int64_t kSubPixels = 6400;
+inline constexpr int kMaxPlacedSide = 1 << 16;
+ScaledPlacement SanePlacement(ScaledPlacement p);
+std::int64_t ColumnEdge(const ScaledPlacement& p, std::int64_t k);
+std::int64_t RowEdge(const ScaledPlacement& p, std::int64_t k);
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b);
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b);
+
+// The surface pixel under the middle of window pixel (wx, wy), not clipped:
+// outside the surface for a window pixel off the picture.
+SurfacePoint SurfacePixelUnder(const ScaledPlacement& picture, int wx, int wy);
+
+// The surface pixels whose picture meets the window rectangle `window`,
+// clipped to the surface (empty when none).
+PixelRect SurfaceRectUnder(const ScaledPlacement& picture, const PixelRect& window);
+
 // The surface pixel that window pixel (wx, wy) shows: the one under the
 // window pixel's centre, a centre on the border between two taking the one
 // right of it or below it. At a whole scale that is the square the window
@@ -92,20 +136,55 @@ PixelRect WindowRectOf(const ScaledPlacement& at, const PixelRect& r);
 // pixels that a change of r changes. Not clipped; empty when r is.
 PixelRect WindowRectTouching(const ScaledPlacement& at, const PixelRect& r);
 
-// Writes the surface rectangle r into the window pixels, scaled by whole
-// factor, nearest neighbour, clipped to the window; `at` is a whole scale. `row` is scratch room
+// Writes the surface rectangle r (clipped to the surface) into the window
+// pixels, scaled by whole factor, nearest neighbour, clipped to the window;
+// nothing where `at` is not a whole scale. `row` is scratch room
 // for one window row of the surface: at least kSurfaceWidth * scale values.
 // Returns the window rectangle written, empty when none of it is inside.
 PixelRect ScaleToWindow(const std::uint8_t* pixels, const PixelRect& r, const ScaledPlacement& at,
                         const PixelLut& lut, const PixelTarget& target, std::uint32_t* row);
 
-// For a host that keeps the surface as window pixels of its own, one to a
-// surface pixel (`copy`, kSurfaceWidth values a row): brings surface
-// rectangle r of the copy up to date through `lut`, and returns the smallest
-// rectangle that holds every pixel of it that changed, empty when none did.
-// Presenting that rectangle alone shows the same picture as presenting r.
-PixelRect UpdateCopy(const std::uint8_t* pixels, const PixelRect& r, const PixelLut& lut,
-                     std::uint32_t* copy) noexcept;
+// For a presenter that keeps the surface as last shown, one value to a
+// surface pixel (`copy`, kSurfaceWidth values a row, each `map` of the
+// surface's index: the index itself, or a window pixel through a PixelLut):
+// brings surface rectangle r of the copy up to date, and returns the
+// smallest rectangle that holds every pixel of it that changed, empty when
+// none did. Presenting that rectangle alone shows the same picture as
+// presenting r. r must lie on the surface.
+template <typename T, typename Map>
+PixelRect UpdateCopy(const std::uint8_t* pixels, const PixelRect& r, const Map& map,
+                     T* copy) noexcept {
+  PixelRect changed;
+  bool any = false;
+  for (int y = r.y1; y <= r.y2; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * kSurfaceWidth;
+    const std::uint8_t* src = pixels + row;
+    T* dst = copy + row;
+    int first = -1, last = -1;
+    for (int x = r.x1; x <= r.x2; ++x) {
+      const T v = static_cast<T>(map[src[x]]);
+      if (v == dst[x]) continue;
+      dst[x] = v;
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (first < 0) continue;
+    if (!any) {
+      changed = {first, y, last, y};
+      any = true;
+    } else {
+      changed.x1 = first < changed.x1 ? first : changed.x1;
+      changed.x2 = last > changed.x2 ? last : changed.x2;
+      changed.y2 = y;
+    }
+  }
+  return changed;
+}
+
+// The identity, as UpdateCopy's map for a copy of the indices themselves.
+struct SameIndex {
+  constexpr std::uint8_t operator[](std::uint8_t index) const { return index; }
+};
 
 // How a window lays out a pixel's colour: each 8-bit channel loses its low
 // `loss` bits and moves `shift` bits up; the `fixed` bits (an opaque alpha,
@@ -177,43 +256,6 @@ class PictureScaler {
   // that draws whole scales its own way.
   PixelRect AverageToWindow(const std::uint8_t* pixels, const PixelRect& r,
                             const ScaledPlacement& at, const PixelTarget& target) noexcept;
-
-  // For a host that hands window pixels to its window a block at a time
-  // (32 bits each): the window pixels of a window_w x window_h window that
-  // show surface rectangle r, made in bands of whole rows of at most
-  // kBandBytes in `band`, each handed on as put(pixels, x, y, w, h) with
-  // its top left at window pixel (x, y). With `average`, by
-  // AverageToWindow, else by ScaleToWindow.
-  static constexpr int kBandBytes = 1 << 18;
-  template <typename Put>
-  void ScaleInBands(const std::uint8_t* pixels, const PixelRect& r, const ScaledPlacement& at,
-                    int window_w, int window_h, bool average, std::vector<std::uint32_t>& band,
-                    Put put) {
-    const PixelRect t = WindowRectTouching(at, r);
-    const PixelRect w{t.x1 < 0 ? 0 : t.x1, t.y1 < 0 ? 0 : t.y1,
-                      t.x2 < window_w ? t.x2 : window_w - 1, t.y2 < window_h ? t.y2 : window_h - 1};
-    if (r.Empty() || w.Empty()) return;
-    const int width = w.Width();
-    int rows = kBandBytes / (4 * width);
-    rows = rows < 1 ? 1 : rows > w.Height() ? w.Height() : rows;
-    band.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
-    for (int y = w.y1; y <= w.y2; y += rows) {
-      const int n = y + rows - 1 <= w.y2 ? rows : w.y2 - y + 1;
-      // The band as a window of its own, the picture placed in it as in the
-      // window.
-      ScaledPlacement in_band = at;
-      in_band.origin_x -= w.x1;
-      in_band.origin_y -= y;
-      const PixelTarget target{reinterpret_cast<std::uint8_t*>(band.data()), width, n, width * 4,
-                               4};
-      if (average) {
-        AverageToWindow(pixels, r, in_band, target);
-      } else {
-        ScaleToWindow(pixels, r, in_band, target);
-      }
-      put(band.data(), w.x1, y, width, n);
-    }
-  }
 
  private:
   // Averages surface row `sy` across the columns being written, into its

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -65,17 +66,30 @@ class FakeHost final : public HostScreen {
     return [=](FakeHost& h) { h.OnTouchCancel(finger); };
   }
 
-  // Keeps the window's pixels as a host that presents each frame as told
-  // would have them: the picture and the margins, the focus's outline, the
-  // loupe over all of it.
+  // Keeps the window's pixels as the blocks put leave them (a pixel that no
+  // block has put since the window took its size is 0xDEAD).
   void KeepWindow() { window_.emplace(); }
   const std::vector<std::uint32_t>& window() const { return window_->pixels; }
-  // The window as it would be presented whole now, with no loupe: what the
-  // mouse leaves.
+  // The window as it would be presented whole now, with no loupe, made
+  // here on its own: black, the whole picture by the scaler, and the
+  // outline's boxes over it. What the mouse leaves.
   std::vector<std::uint32_t> Untouched() {
-    Window fresh;
-    Compose(fresh, {{}, true, placement(), Overlay(placement()), {}, {}, kNoTarget});
-    return fresh.pixels;
+    const int ww = window_width(), wh = window_height();
+    PictureScaler scaler(kPalette, kFormat);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(ww) * wh, scaler.lut()[0]);
+    scaler.ScaleToWindow(surface().Pixels(), {0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1},
+                         placement(),
+                         {reinterpret_cast<std::uint8_t*>(pixels.data()), ww, wh, 4 * ww, 4});
+    if (focus_shown()) {
+      for (const OutlineBox& b : OutlineBoxes(focus_position(), placement())) {
+        for (int y = std::max(b.y, 0); y < std::min(b.y + b.h, wh); ++y) {
+          for (int x = std::max(b.x, 0); x < std::min(b.x + b.w, ww); ++x) {
+            pixels[static_cast<std::size_t>(y) * ww + x] = Pixel(b.colour);
+          }
+        }
+      }
+    }
+    return pixels;
   }
   static std::uint32_t Pixel(Rgb c) { return PackPixel(kFormat, c); }
 
@@ -88,7 +102,17 @@ class FakeHost final : public HostScreen {
   const std::vector<int>& waits() const { return waits_; }
   // Every frame ('f') and wait ('w') in turn.
   const std::string& history() const { return history_; }
-  const std::vector<Frame>& frames() const { return frames_; }
+  // What each frame presented, as ShowFrame was told.
+  struct Shown {
+    PixelRect changed;
+    bool whole = false;
+    ScaledPlacement at;
+    std::vector<PixelRect> rects;
+    std::vector<OutlineBox> overlay;
+    Loupe loupe;
+    int chosen = kNoTarget;
+  };
+  const std::vector<Shown>& frames() const { return frames_; }
   void FailPresents(bool fail) { fail_presents_ = fail; }
   // Each frame takes this long on the clock (a busy machine).
   void PresentTakes(int ms) { present_ms_ = ms; }
@@ -136,11 +160,38 @@ class FakeHost final : public HostScreen {
   std::int64_t ClockMilliseconds() override { return now_; }
 
  private:
-  bool PresentFrame(const Frame& frame) override {
+  void PutBlock(const PixelTarget& block, int x, int y) override {
+    // Every block lies inside the window.
+    ASSERT_GE(x, 0);
+    ASSERT_GE(y, 0);
+    ASSERT_LE(x + block.width, window_width());
+    ASSERT_LE(y + block.height, window_height());
+    ASSERT_LE(block.width * block.height * 4, kBandBytes);
+    if (!window_ || fail_presents_) return;
+    const int ww = window_width(), wh = window_height();
+    std::vector<std::uint32_t>& w = window_->pixels;
+    if (window_->w != ww || window_->h != wh) {
+      w.assign(static_cast<std::size_t>(ww) * wh, 0xDEADu);
+      window_->w = ww;
+      window_->h = wh;
+    }
+    for (int row = 0; row < block.height; ++row) {
+      std::memcpy(&w[static_cast<std::size_t>(y + row) * ww + x],
+                  block.pixels + static_cast<std::ptrdiff_t>(row) * block.pitch,
+                  static_cast<std::size_t>(block.width) * 4);
+    }
+  }
+
+  bool ShowFrame(const Frame& frame) override {
     if (fail_presents_) return false;
     now_ += present_ms_;
-    if (window_) Compose(*window_, frame);
-    frames_.push_back(frame);
+    frames_.push_back({frame.changed,
+                       frame.whole,
+                       frame.at,
+                       {frame.rects.begin(), frame.rects.end()},
+                       {frame.overlay.begin(), frame.overlay.end()},
+                       frame.loupe,
+                       frame.chosen});
     history_ += 'f';
     return true;
   }
@@ -148,43 +199,8 @@ class FakeHost final : public HostScreen {
   static constexpr PixelFormat kFormat{};
   struct Window {
     std::vector<std::uint32_t> pixels;
-    PictureScaler scaler{kPalette, kFormat};
+    int w = 0, h = 0;
   };
-
-  void Compose(Window& w, const Frame& frame) {
-    const int ww = window_width(), wh = window_height();
-    const PixelTarget all{reinterpret_cast<std::uint8_t*>(w.pixels.data()), ww, wh, 4 * ww, 4};
-    const auto fill = [&](const PixelRect& r, std::uint32_t v) {
-      for (int y = std::max(r.y1, 0); y <= std::min(r.y2, wh - 1); ++y) {
-        for (int x = std::max(r.x1, 0); x <= std::min(r.x2, ww - 1); ++x) {
-          w.pixels[static_cast<std::size_t>(y) * ww + x] = v;
-        }
-      }
-    };
-    if (frame.whole) {
-      w.pixels.assign(static_cast<std::size_t>(ww) * wh, 0xDEADu);
-      fill({0, 0, ww - 1, wh - 1}, w.scaler.lut()[0]);
-      w.scaler.ScaleToWindow(surface().Pixels(), {0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1},
-                             frame.at,
-                             {reinterpret_cast<std::uint8_t*>(w.pixels.data()), ww, wh, 4 * ww, 4});
-    } else {
-      w.scaler.ScaleToWindow(surface().Pixels(), frame.changed, frame.at, all);
-      for (const PixelRect& r : frame.blank) fill(r, w.scaler.lut()[0]);
-    }
-    for (const OutlineBox& b : frame.overlay) {
-      fill({b.x, b.y, b.x + b.w - 1, b.y + b.h - 1}, Pixel(b.colour));
-    }
-    const PixelRect& d = frame.loupe.dest;
-    if (d.Empty()) return;
-    ASSERT_GE(d.x1, 0);
-    ASSERT_GE(d.y1, 0);
-    ASSERT_LT(d.x2, ww);
-    ASSERT_LT(d.y2, wh);
-    RenderLoupeOf(frame, w.scaler.lut(), LoupeInksOf([](Rgb c) { return Pixel(c); }),
-                  {reinterpret_cast<std::uint8_t*>(w.pixels.data() +
-                                                   static_cast<std::size_t>(d.y1) * ww + d.x1),
-                   d.Width(), d.Height(), 4 * ww, 4});
-  }
 
   struct Timed {
     std::int64_t at;
@@ -195,7 +211,7 @@ class FakeHost final : public HostScreen {
   std::deque<Timed> future_;
   std::int64_t now_ = 100000;
   std::vector<int> waits_;
-  std::vector<Frame> frames_;
+  std::vector<Shown> frames_;
   std::string history_;
   bool fail_presents_ = false;
   int present_ms_ = 0;
@@ -361,6 +377,25 @@ TEST(HostWait, SleepsUntilTheNextEventWithNoWakeUpBefore) {
   EXPECT_EQ(h.PointerX(), 20);
 }
 
+// A window that could not be drawn on (its framebuffer refused) is tried
+// again before long, not only at the next event; once drawn, the wait
+// sleeps to the next event again.
+TEST(HostWait, AWindowThatCouldNotBeDrawnOnIsTriedAgainBeforeLong) {
+  FakeHost h;
+  h.FailPresents(true);
+  const std::int64_t start = h.now();
+  h.Arrives(start + 1000, FakeHost::Button(true, 20, 30));
+  h.FillBox(0, 60, 10, 70, 3);
+  Await(h, h.ServiceEventsWhileWaiting());
+  EXPECT_EQ(h.waits(), std::vector<int>{HostScreen::kRetryMs});
+  h.FailPresents(false);
+  while (h.ButtonDown() == 0) Await(h, h.ServiceEventsWhileWaiting());
+  EXPECT_EQ(h.now(), start + 1000);
+  EXPECT_EQ(h.waits(), (std::vector<int>{HostScreen::kRetryMs, kForever}));
+  ASSERT_FALSE(h.frames().empty());
+  EXPECT_TRUE(h.frames().back().whole);
+}
+
 // The moments at which a close can come: pending when the puzzle draws, while
 // it waits for the pointer, during a pause, behind a button event.
 struct CloseCase {
@@ -509,6 +544,38 @@ TEST(HostPresent, WholeScalesOnlyPlaceThePictureAtTheLargestWholeMultiple) {
   h.ServiceEvents();
   EXPECT_EQ(h.PointerX(), 175);
   EXPECT_EQ(h.PointerY(), 220);
+}
+
+// The window is made a band at a time, none larger than kBandBytes (the
+// fake host checks each block it is handed): at whole scales and between
+// them, with the outline shown, in windows taller and wider than a band, a
+// whole frame and then frames of parts that changed leave the window as
+// one made whole on its own would be.
+TEST(HostPresent, TheWindowMadeBandByBandIsTheWholeWindowMadeAtOnce) {
+  struct Window {
+    int w, h;
+  };
+  for (const Window size : {Window{1700, 1100}, Window{1920, 1200}, Window{3840, 2160},
+                            Window{645, 4000}, Window{70000, 9}, Window{1, 1}, Window{0, 0}}) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    FakeHost h;
+    h.KeepWindow();
+    h.Pending(FakeHost::Size(size.w, size.h));
+    h.ServiceEvents();
+    for (int k = 0; k < 40; ++k)
+      h.FillBox(k * 16, (k * 37) % 400, k * 16 + 9, (k * 37) % 400 + 5, k % 15);
+    h.PresentNow();
+    EXPECT_EQ(h.window(), h.Untouched());
+    // A key shows the focus; parts change, here and there.
+    h.Pending(FakeHost::Key(FocusKey::kNext));
+    h.ServiceEvents();
+    h.FillBox(0, 0, 3, 2, 9);
+    h.FillBox(630, 395, 639, 399, 11);
+    h.FillBox(100, 170, 180, 230, 13);
+    h.PresentNow();
+    EXPECT_EQ(h.window(), h.Untouched());
+    EXPECT_TRUE(h.focus_shown());
+  }
 }
 
 TEST(HostPresent, TheFocusOutlineGoesOverThePictureAndItsOldPlaceIsPresentedAgain) {
@@ -902,6 +969,22 @@ TEST(HostWaitForInput, AWindowThatShowsEveryFrameIsNotMadeToWait) {
   h.FillBox(0, 60, 10, 70, 3);
   EXPECT_FALSE(Await(h, h.WaitForInput(5)));
   EXPECT_EQ(h.history(), "ff");
+}
+
+// A platform's clock of milliseconds since 1970, as the page's, passes an
+// int's seconds in January 2038: the seconds still run on, and the time
+// taken across that moment is what passed.
+TEST(HostClock, SecondsRunOnPast2038) {
+  FakeHost h;
+  h.Advance(2147483000000LL - h.now());  // 2038-01-19, 10 minutes before
+  const int before = h.ClockSeconds();
+  EXPECT_GE(before, 0);
+  h.Advance(2000 * 1000);  // 23 minutes on: past 2^31 seconds since 1970
+  const int after = h.ClockSeconds();
+  EXPECT_GE(after, 0);
+  EXPECT_EQ(after - before, 2000);
+  h.Advance(30LL * 365 * 24 * 3600 * 1000);  // and thirty years more
+  EXPECT_EQ(h.ClockSeconds() - before, 2000 + 30 * 365 * 24 * 3600);
 }
 
 TEST(HostClock, SecondsAreThePlatformsMillisecondsInWholeSeconds) {

@@ -37,7 +37,8 @@ class EndingHost final : public HostScreen {
     presses_.pop_front();
     return true;
   }
-  bool PresentFrame(const Frame&) override { return true; }
+  void PutBlock(const PixelTarget&, int, int) override {}
+  bool ShowFrame(const Frame&) override { return true; }
 
   Look look_;
   bool looked_ = false;

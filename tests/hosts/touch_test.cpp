@@ -317,6 +317,23 @@ TEST(TouchAim, EndOnlyFromInsideItsBox) {
 // At whole scales and between them (the devices' fitted pictures, as the
 // hosts place them), a touch stands over the surface pixel that a click
 // there hits.
+// A finger's place from 0 to 1, as the platform tells it, on sides of every
+// size: a window of no size (a minimised or just-made window) has no pixel
+// to clamp to, and must not make one up.
+TEST(TouchAim, AFingersPlaceIsAPixelOfTheSideOrNoneAtAll) {
+  struct Place {
+    float at;
+    int size, pixel;
+  };
+  for (const Place& p : {Place{0.5f, 640, 320}, Place{0.0f, 640, 0}, Place{0.99999f, 640, 639},
+                         Place{1.0f, 640, 639}, Place{1.5f, 640, 639}, Place{-0.25f, 640, 0},
+                         Place{0.5f, 1, 0}, Place{0.5f, 0, 0}, Place{1.0f, 0, 0},
+                         Place{-1.0f, 0, 0}, Place{std::numeric_limits<float>::quiet_NaN(), 800, 0},
+                         Place{0.5f, -3, 0}, Place{0.25f, 1 << 30, 1 << 28}}) {
+    EXPECT_EQ(FingerPixel(p.at, p.size), p.pixel) << p.at << " of " << p.size;
+  }
+}
+
 TEST(TouchAim, MapsTouchesAsTheMouseAtAnySize) {
   std::vector<ScaledPlacement> placements = {ScaledPlacement{1, 0, 0}, ScaledPlacement{2, 7, -3},
                                              ScaledPlacement{3, 220, 220},
@@ -327,7 +344,7 @@ TEST(TouchAim, MapsTouchesAsTheMouseAtAnySize) {
     for (int wy = at.origin_y - 5; wy < at.origin_y + at.height + 5; wy += 3) {
       for (int wx = at.origin_x - 5; wx < at.origin_x + at.width + 5; wx += 7) {
         const SurfacePoint mouse = SurfacePointAt(at, wx, wy);
-        const FocusPoint touch = SurfacePixelUnder(at, wx, wy);
+        const SurfacePoint touch = SurfacePixelUnder(at, wx, wy);
         const std::string where = std::to_string(at.width) + "x" + std::to_string(at.height) +
                                   " at " + std::to_string(wx) + "," + std::to_string(wy);
         if (mouse.x < 0) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/palette.h"
 #include "screen/surface.h"
 #include "support/names.h"
 
@@ -60,6 +61,30 @@ std::vector<Square> Squares(const Surface& s, int size) {
 }
 
 class IconTest : public ::testing::TestWithParam<int> {};
+
+// The window systems' icons take the pixels as 0xAARRGGBB: the background
+// transparent, every other pixel opaque in its palette colour.
+TEST(IconArgb, IsTransparentOnTheBackgroundAndOpaqueInThePalettesColours) {
+  Surface s;
+  s.Clear(0);
+  DrawIcon(s, 48);
+  int opaque = 0;
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      const std::uint32_t argb = IconArgbAt(s, x, y);
+      const int index = s.At(x, y);
+      if (index == 0) {
+        EXPECT_EQ(argb, 0u);
+        continue;
+      }
+      ++opaque;
+      const Rgb c = kPalette[static_cast<std::size_t>(index)];
+      EXPECT_EQ(argb, 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b);
+    }
+  }
+  EXPECT_GT(opaque, 0);
+  EXPECT_EQ(IconArgbAt(s, -1, 0), 0u);
+}
 
 TEST_P(IconTest, StaysInsideItsSquareAndUsesOnlyTheNetColours) {
   const int size = GetParam();

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -274,6 +276,41 @@ TEST_P(UpdateCopyCases, WritesTheRectangleAndReturnsTheSmallestBoxOfWhatChanged)
     }
   }
   const PixelRect got = UpdateCopy(surface.data(), c.r, lut, copy.data());
+  // A copy of the indices themselves changes where the index did.
+  std::vector<std::uint8_t> indices(surface.size());
+  for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>(i % 7);
+  for (int y = c.r.y1; y <= c.r.y2; ++y) {
+    for (int x = c.r.x1; x <= c.r.x2; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * kSurfaceWidth + x;
+      indices[i] = surface[i];
+    }
+  }
+  for (const auto& [x, y, same] : c.changed) {
+    const std::size_t i = static_cast<std::size_t>(y) * kSurfaceWidth + x;
+    if (x >= c.r.x1 && x <= c.r.x2 && y >= c.r.y1 && y <= c.r.y2) {
+      indices[i] = static_cast<std::uint8_t>((surface[i] + 20 - (same != 0 ? 10 : 1)) % 20);
+    }
+  }
+  std::vector<std::uint8_t> want_indices = indices;
+  PixelRect index_box{kSurfaceWidth, kSurfaceHeight, -1, -1};
+  for (int y = c.r.y1; y <= c.r.y2; ++y) {
+    for (int x = c.r.x1; x <= c.r.x2; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * kSurfaceWidth + x;
+      if (want_indices[i] == surface[i]) continue;
+      want_indices[i] = surface[i];
+      index_box = {std::min(index_box.x1, x), std::min(index_box.y1, y), std::max(index_box.x2, x),
+                   std::max(index_box.y2, y)};
+    }
+  }
+  const PixelRect got_indices = UpdateCopy(surface.data(), c.r, SameIndex{}, indices.data());
+  EXPECT_TRUE(indices == want_indices);
+  EXPECT_EQ(got_indices.Empty(), index_box.Empty());
+  if (!index_box.Empty()) {
+    EXPECT_EQ(got_indices.x1, index_box.x1);
+    EXPECT_EQ(got_indices.y1, index_box.y1);
+    EXPECT_EQ(got_indices.x2, index_box.x2);
+    EXPECT_EQ(got_indices.y2, index_box.y2);
+  }
   EXPECT_TRUE(copy == want);
   if (box.Empty()) {
     EXPECT_TRUE(got.Empty());
@@ -310,6 +347,62 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, 399, 0}, {639, 0, 0}, {639, 399, 1}}},
         CopyCase{"OneRow", {0, 123, kSurfaceWidth - 1, 123}, {{17, 123, 0}, {600, 123, 0}}}),
     [](const ::testing::TestParamInfo<CopyCase>& p) { return std::string(p.param.name); });
+
+// A placement between whole scales gives its size; one of a whole scale
+// gives its multiple, and a multiple under 1 is no placement.
+TEST(ScaledPlacement, AWholeScaleIsAtLeastOneAndBetweenWholeScalesTheSizeIsGiven) {
+  EXPECT_THROW(ScaledPlacement(0, 10, 20), std::invalid_argument);
+  EXPECT_THROW(ScaledPlacement(-2, 0, 0), std::invalid_argument);
+  const ScaledPlacement two{2, 10, 20};
+  EXPECT_EQ(two.width, 1280);
+  EXPECT_EQ(two.height, 800);
+  EXPECT_TRUE(IsWholeScale(two));
+  const ScaledPlacement between{0, 10, 20, 1229, 768};
+  EXPECT_EQ(between.width, 1229);
+  EXPECT_FALSE(IsWholeScale(between));
+}
+
+// Windows of any size, the largest and the most negative an int holds
+// among them: the picture's place is reckoned without overflow.
+TEST(FitInWindow, HoldsForWindowsOfAnySize) {
+  for (const int w : {INT_MIN, -1, 0, 1, 639, 640, INT_MAX}) {
+    for (const int h : {INT_MIN, -1, 0, 1, 400, INT_MAX}) {
+      const ScaledPlacement fit = FitInWindow(w, h);
+      EXPECT_GE(fit.width, 1) << w << "x" << h;
+      EXPECT_GE(fit.height, 1) << w << "x" << h;
+      const ScaledPlacement whole = PlaceInWindow(w, h);
+      EXPECT_GE(whole.scale, 1) << w << "x" << h;
+    }
+  }
+  const ScaledPlacement tiny = FitInWindow(INT_MIN, INT_MIN);
+  EXPECT_EQ(tiny.origin_x, INT_MIN / 2);
+  EXPECT_EQ(tiny.origin_y, INT_MIN / 2);
+}
+
+// The scaler of whole multiples reads only the surface's own pixels,
+// whatever rectangle it is asked for, and draws nothing for a placement
+// between whole scales (it has no blocks to copy there).
+TEST(ScaleToWindow, ReadsOnlyTheSurfaceAndDrawsOnlyAtWholeScales) {
+  std::vector<std::uint8_t> surface(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight);
+  for (std::size_t i = 0; i < surface.size(); ++i) surface[i] = static_cast<std::uint8_t>(i % 13);
+  PixelLut lut{};
+  for (int i = 0; i < 256; ++i) lut[i] = 0x01000000u * static_cast<std::uint32_t>(i) + 7u;
+  std::vector<std::uint32_t> row(kSurfaceWidth * 2), got(1280 * 800, 0), want(1280 * 800, 0);
+  const PixelTarget into{reinterpret_cast<std::uint8_t*>(got.data()), 1280, 800, 4 * 1280, 4};
+  const PixelTarget ref{reinterpret_cast<std::uint8_t*>(want.data()), 1280, 800, 4 * 1280, 4};
+  const ScaledPlacement two{2, 0, 0};
+  const PixelRect over =
+      ScaleToWindow(surface.data(), {-30, -5, 10, 3}, two, lut, into, row.data());
+  const PixelRect clamped = ScaleToWindow(surface.data(), {0, 0, 10, 3}, two, lut, ref, row.data());
+  EXPECT_EQ(over.x1, clamped.x1);
+  EXPECT_EQ(over.y2, clamped.y2);
+  EXPECT_TRUE(got == want);
+  EXPECT_TRUE(ScaleToWindow(surface.data(), {630, 390, 700, 900}, two, lut, into, row.data()).x2 ==
+              1279);
+  const PixelRect between = ScaleToWindow(
+      surface.data(), {0, 0, 639, 399}, ScaledPlacement{0, 0, 0, 1229, 768}, lut, into, row.data());
+  EXPECT_TRUE(between.Empty());
+}
 
 }  // namespace
 }  // namespace cubenet

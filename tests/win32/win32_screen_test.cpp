@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -101,6 +102,17 @@ TEST(Win32Screen, DestroysItsIconsWhenTheWindowCannotOpen) {
   UnregisterClassW(L"cubenet", instance);
   EXPECT_EQ(icons_made, 2);
   EXPECT_EQ(icons_destroyed, icons_made);
+}
+
+// The client area's size comes in WM_SIZE's two unsigned words: a window
+// wider than 32767 pixels is no window of a negative width.
+TEST(Win32Screen, TakesSidesAbove32767AsTheyAre) {
+  for (const auto& [w, h] : {std::pair{640, 400}, std::pair{40000, 25000}, std::pair{65535, 1}}) {
+    const cubenet::WindowSize got = cubenet::ClientSizeOf(
+        static_cast<std::intptr_t>(MAKELPARAM(static_cast<WORD>(w), static_cast<WORD>(h))));
+    EXPECT_EQ(got.width, w);
+    EXPECT_EQ(got.height, h);
+  }
 }
 
 // What the last box said.

@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
     case cubenet::CommandLine::Action::kRun:
       break;
   }
-  return cubenet::RunProgram([&c] { return std::make_unique<cubenet::SdlScreen>(c.whole_scales); },
-                             c.mode);
+  return cubenet::RunProgram(
+      [&c] {
+        return std::make_unique<cubenet::SdlScreen>(c.whole_scales, cubenet::WindowTitleOf(c.mode));
+      },
+      c.mode);
 }

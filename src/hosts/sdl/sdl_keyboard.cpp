@@ -71,21 +71,6 @@ void SdlScreen::TakeKey(const SDL_KeyboardEvent& key) {
   if (FocusKeyOf(key.keysym, k)) OnKey(k, key.repeat != 0);
 }
 
-PixelRect SdlScreen::DrawOverlay(SDL_Surface* ws, std::span<const OutlineBox> overlay) {
-  if (overlay.empty()) return {};
-  PixelRect covered;
-  for (const OutlineBox& b : overlay) {
-    SDL_Rect rect{b.x, b.y, b.w, b.h};
-    SDL_FillRect(ws, &rect, SDL_MapRGB(ws->format, b.colour.r, b.colour.g, b.colour.b));
-    covered = Union(covered, {b.x, b.y, b.x + b.w - 1, b.y + b.h - 1});
-  }
-  covered.x1 = std::max(covered.x1, 0);
-  covered.y1 = std::max(covered.y1, 0);
-  covered.x2 = std::min(covered.x2, ws->w - 1);
-  covered.y2 = std::min(covered.y2, ws->h - 1);
-  return covered;
-}
-
 void SdlScreen::ToggleFullScreen() {
   // The desktop's own resolution: no change of video mode. The window
   // manager puts the window back as it was on the way out.

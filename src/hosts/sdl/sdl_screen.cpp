@@ -4,9 +4,13 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hosts/sdl/x11.h"
@@ -17,15 +21,12 @@
 #if CUBENET_TIMESTAMPS
 #include <SDL_syswm.h>
 #include <time.h>
-
-#include <cstdio>
 #endif
 
 namespace cubenet {
 
 namespace {
 
-constexpr char kWindowTitle[] = "立方体の展開図";
 constexpr int kIconSize = 64;
 // The frame assumed where the window manager does not tell its own: a title
 // bar and borders as large as common desktops draw them.
@@ -112,11 +113,7 @@ void SetIcon(SDL_Window* window, Surface& scratch) {
   for (int y = 0; y < kIconSize; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(icon->pixels) +
                                                  y * icon->pitch);
-    for (int x = 0; x < kIconSize; ++x) {
-      const int index = scratch.At(x, y);
-      const Rgb c = kPalette.at(static_cast<std::size_t>(index & 15));
-      row[x] = index == 0 ? 0u : (0xFF000000u | c.r << 16 | c.g << 8 | c.b);
-    }
+    for (int x = 0; x < kIconSize; ++x) row[x] = IconArgbAt(scratch, x, y);
   }
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
@@ -139,14 +136,15 @@ void Stamp(const char* what, long long value) {
 
 }  // namespace
 
-SdlScreen::SdlScreen(bool whole_scales) : waited_(std::make_unique<SDL_Event>()) {
+SdlScreen::SdlScreen(bool whole_scales, const char* title)
+    : waited_(std::make_unique<SDL_Event>()) {
   if (whole_scales) KeepWholeScales();
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   LetLateWakeUpsPass();  // before SDL takes note of the X error handler
   StartVideo();
   try {
-    OpenWindow();
+    OpenWindow(title);
   } catch (...) {
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_Quit();
@@ -154,7 +152,7 @@ SdlScreen::SdlScreen(bool whole_scales) : waited_(std::make_unique<SDL_Event>())
   }
 }
 
-void SdlScreen::OpenWindow() {
+void SdlScreen::OpenWindow(const char* title) {
   // X11 gives the window a framebuffer of its own, shared memory with the X
   // server and no GPU context. Other drivers have none (SDL's Wayland driver
   // among them): there SDL presents the same framebuffer through a
@@ -166,11 +164,10 @@ void SdlScreen::OpenWindow() {
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 #endif
 
-  window_ =
-      SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kSurfaceWidth,
-                       kSurfaceHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kSurfaceWidth,
+                             kSurfaceHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) throw SdlFailure("cannot open the window");
-  SetTitleAndIconName(window_, kWindowTitle);
+  SetTitleAndIconName(window_, title);
 
   // The first window, frame included, fits the usable area of the screen
   // at the largest whole scale, and is centred in it.
@@ -261,10 +258,8 @@ void SdlScreen::TakeEvent(const SDL_Event& e) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       // The finger's place from 0 to 1 across and down the window.
-      const auto pixel = [](float at, int size) {
-        return std::clamp(static_cast<int>(at * static_cast<float>(size)), 0, size - 1);
-      };
-      const int x = pixel(e.tfinger.x, window_width()), y = pixel(e.tfinger.y, window_height());
+      const int x = FingerPixel(e.tfinger.x, window_width());
+      const int y = FingerPixel(e.tfinger.y, window_height());
       const std::int64_t finger = e.tfinger.fingerId;
       if (e.type == SDL_FINGERDOWN) {
         OnTouchPress(finger, x, y);
@@ -305,70 +300,83 @@ void SdlScreen::TakeEvent(const SDL_Event& e) {
   }
 }
 
-bool SdlScreen::PresentFrame(const Frame& frame) {
+PixelTarget SdlScreen::BeginFrame([[maybe_unused]] bool whole) {
 #if CUBENET_TIMESTAMPS
-  if (frame_stamped_) Stamp(frame.whole ? "begin-whole" : "begin", MonotonicNs());
+  if (frame_stamped_) Stamp(whole ? "begin-whole" : "begin", MonotonicNs());
 #endif
   SDL_Surface* ws = SDL_GetWindowSurface(window_);
-  if (ws == nullptr) return false;
-  if (!scaler_ || ws->format->format != scaler_format_) {
-    const SDL_PixelFormat& f = *ws->format;
-    scaler_format_ = f.format;
-    const PixelFormat format{f.Rshift, f.Gshift, f.Bshift, f.Rloss, f.Gloss, f.Bloss, f.Amask};
-    scaler_.emplace(kPalette, format);
-    inks_ = LoupeInksOf([&](Rgb c) { return PackPixel(format, c); });
+  frame_surface_ = ws;
+  if (ws == nullptr) {
+    // Said once, and tried again at every frame (a window restored from full
+    // screen, or given a smaller size, gets a framebuffer again); given up
+    // when it never comes.
+    const std::int64_t now = ClockMilliseconds();
+    if (!failing_since_) {
+      failing_since_ = now;
+      const std::string line =
+          "cubenet: cannot draw in the window of " + std::to_string(window_width()) + " x " +
+          std::to_string(window_height()) + " pixels (" + SDL_GetError() + "); trying again\n";
+      std::fputs(line.c_str(), stderr);
+    } else if (now - *failing_since_ >= kGiveUpMs) {
+      throw SdlFailure("cannot draw in the window");
+    }
+    return {};
   }
-  const bool whole = frame.whole;
-  const PixelRect r =
-      whole ? PixelRect{0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1} : frame.changed;
-  SDL_Rect rects[8];
-  int n = 0;
-  const auto updated = [&](const PixelRect& u) {
-    if (!u.Empty() && n < 8) rects[n++] = {u.x1, u.y1, u.Width(), u.Height()};
-  };
-  if (whole) {
-    SDL_FillRect(ws, nullptr, scaler_->lut()[0]);
-  } else {
-    // Where a loupe was, off the picture.
-    for (const PixelRect& b : frame.blank) {
-      SDL_Rect rect{b.x1, b.y1, b.Width(), b.Height()};
-      SDL_FillRect(ws, &rect, scaler_->lut()[0]);
-      updated(b);
+  failing_since_.reset();
+  const SDL_PixelFormat& f = *ws->format;
+  if (f.format != surface_format_) {
+    surface_format_ = f.format;
+    SetFormat({f.Rshift, f.Gshift, f.Bshift, f.Rloss, f.Gloss, f.Bloss, f.Amask});
+  }
+  if (f.BytesPerPixel != 4) return {};
+  locked_ = SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) == 0;
+  if (SDL_MUSTLOCK(ws) && !locked_) return {};
+  return {static_cast<std::uint8_t*>(ws->pixels), ws->w, ws->h, ws->pitch, 4};
+}
+
+void SdlScreen::PutBlock(const PixelTarget& block, int x, int y) {
+  SDL_Surface* ws = frame_surface_;
+  if (ws == nullptr || x < 0 || y < 0 || x + block.width > ws->w || y + block.height > ws->h) {
+    return;
+  }
+  const int bpp = ws->format->BytesPerPixel;
+  auto* at = static_cast<std::uint8_t*>(ws->pixels) + static_cast<std::ptrdiff_t>(y) * ws->pitch +
+             static_cast<std::ptrdiff_t>(x) * bpp;
+  // Made in the framebuffer itself: it is there already.
+  if (at == block.pixels) return;
+  if (SDL_MUSTLOCK(ws) && !locked_ && SDL_LockSurface(ws) != 0) return;
+  locked_ = locked_ || SDL_MUSTLOCK(ws);
+  for (int row = 0; row < block.height; ++row) {
+    const std::uint8_t* src = block.pixels + static_cast<std::ptrdiff_t>(row) * block.pitch;
+    std::uint8_t* dst = at + static_cast<std::ptrdiff_t>(row) * ws->pitch;
+    // The low bytes of each 32-bit pixel, for a framebuffer of fewer.
+    for (int col = 0; col < block.width; ++col) {
+      std::memcpy(dst + col * bpp, src + col * 4, static_cast<std::size_t>(bpp));
     }
   }
-  if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return false;
-  const PixelTarget target{static_cast<std::uint8_t*>(ws->pixels), ws->w, ws->h, ws->pitch,
-                           ws->format->BytesPerPixel};
-  updated(scaler_->ScaleToWindow(surface().Pixels(), r, frame.at, target));
-  if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
-  updated(DrawOverlay(ws, frame.overlay));
-  updated(DrawLoupe(ws, frame));
-  if (whole) {
+}
+
+bool SdlScreen::ShowFrame(const Frame& frame) {
+  SDL_Surface* ws = std::exchange(frame_surface_, nullptr);
+  if (ws == nullptr) return false;
+  if (locked_) SDL_UnlockSurface(ws);
+  locked_ = false;
+  if (frame.whole) {
     SDL_UpdateWindowSurface(window_);
-  } else if (n > 0) {
-    SDL_UpdateWindowSurfaceRects(window_, rects, n);
+  } else {
+    std::array<SDL_Rect, 3> rects{};
+    const std::size_t n = std::min(rects.size(), frame.rects.size());
+    for (std::size_t k = 0; k < n; ++k) {
+      const PixelRect& r = frame.rects[k];
+      rects[k] = {r.x1, r.y1, r.Width(), r.Height()};
+    }
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(n));
   }
 #if CUBENET_TIMESTAMPS
   last_present_ns_ = MonotonicNs();
   if (frame_stamped_) Stamp("present", last_present_ns_);
 #endif
   return true;
-}
-
-PixelRect SdlScreen::DrawLoupe(SDL_Surface* ws, const Frame& frame) {
-  // Over everything, where it lies wholly inside the window's pixels (a
-  // window that has just changed its size places it anew with the size).
-  const PixelRect& d = frame.loupe.dest;
-  if (d.Empty() || d.x1 < 0 || d.y1 < 0 || d.x2 >= ws->w || d.y2 >= ws->h) return {};
-  if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return {};
-  const int bpp = ws->format->BytesPerPixel;
-  RenderLoupeOf(
-      frame, scaler_->lut(), inks_,
-      {static_cast<std::uint8_t*>(ws->pixels) + static_cast<std::ptrdiff_t>(d.y1) * ws->pitch +
-           static_cast<std::ptrdiff_t>(d.x1) * bpp,
-       d.Width(), d.Height(), ws->pitch, bpp});
-  if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
-  return d;
 }
 
 }  // namespace cubenet

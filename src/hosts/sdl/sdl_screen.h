@@ -25,28 +25,27 @@ class SdlScreen final : public HostScreen {
  public:
   // Opens the window; throws std::runtime_error with SDL's reason when it
   // cannot. With `whole_scales`, the picture takes whole multiples only.
-  explicit SdlScreen(bool whole_scales = false);
+  explicit SdlScreen(bool whole_scales = false, const char* title = "cubenet");
+  // How long the window may stay one that cannot be drawn on before the
+  // program gives up.
+  static constexpr int kGiveUpMs = 30000;
   ~SdlScreen() override;
 
  private:
   bool TakeOneEvent() override;
   void WaitForEvent(int timeout_ms) override;
   std::int64_t ClockMilliseconds() override;
-  bool PresentFrame(const Frame& frame) override;
+  PixelTarget BeginFrame(bool whole) override;
+  void PutBlock(const PixelTarget& block, int x, int y) override;
+  bool ShowFrame(const Frame& frame) override;
   void FirstFrameShown() override;
 
   // Opens the window, after SDL's video has started.
-  void OpenWindow();
+  void OpenWindow(const char* title);
   void TakeEvent(const SDL_Event& e);
 
   // Keyboard play and full screen (sdl_keyboard.cpp).
   void TakeKey(const SDL_KeyboardEvent& key);
-  // Draws the overlay over the presented window surface; returns the window
-  // rectangle it covers (empty when there is none).
-  static PixelRect DrawOverlay(SDL_Surface* ws, std::span<const OutlineBox> overlay);
-  // Draws the frame's loupe over the presented window surface; returns the
-  // window rectangle it covers (empty when there is none).
-  PixelRect DrawLoupe(SDL_Surface* ws, const Frame& frame);
   // The touch's reach, 7 mm on the window's display.
   void TakeTouchReach();
   void ToggleFullScreen();
@@ -58,10 +57,13 @@ class SdlScreen final : public HostScreen {
   // The event that a wait took from SDL's queue, to be taken in next.
   std::unique_ptr<SDL_Event> waited_;
   bool has_waited_ = false;
-  // The picture in the window framebuffer's pixel format.
-  std::uint32_t scaler_format_ = 0;
-  std::optional<PictureScaler> scaler_;
-  LoupeInks inks_{};
+  // The window framebuffer of the frame being made, and its pixel format;
+  // whether it is locked.
+  SDL_Surface* frame_surface_ = nullptr;
+  std::uint32_t surface_format_ = 0;
+  bool locked_ = false;
+  // Since when the window cannot be drawn on, while it cannot.
+  std::optional<std::int64_t> failing_since_;
   // Where the window was before ToggleOwnFullScreen covered the screen.
   struct WindowPlace {
     int x, y, w, h;

@@ -1,12 +1,12 @@
 // The browser side of the web host: the canvas and the pointer.
 //
 // The page's canvas covers the viewport, one canvas pixel to a device pixel,
-// so that the browser shows it unscaled. At a whole scale the surface is
-// drawn into it scaled by that factor, nearest neighbour, from a 640 x 400
-// canvas that holds it as it stands; at any other size the program hands
-// the window pixels themselves, averaged as on the desktop
-// (cubenet_put_pixels). With ?scale=whole in the page's address the program
-// keeps whole scales (cubenet_whole_scale).
+// so that the browser shows it unscaled. The program makes the window's
+// pixels itself, the picture scaled, the margins black, the focus's outline
+// and a finger's loupe over them, and hands them over a block of whole rows
+// at a time (cubenet_put_pixels), each a view of its memory, which never
+// grows. With ?scale=whole in the page's address the program keeps whole
+// scales (cubenet_whole_scale).
 //
 // Input comes in as a queue of events, each three numbers [kind, x, y], that
 // the program takes in one at a time (cubenet_take_event). Pointer positions
@@ -24,12 +24,12 @@
 // finger (TOUCH_DOWN, TOUCH_MOVE, TOUCH_UP, TOUCH_CANCEL), which chooses the
 // target nearest it within its reach (REACH: 26 CSS pixels in device
 // pixels) and clicks it as it lifts; the mouse and the pen keep the exact
-// hit areas of clicks. The finger's loupe is drawn on the overlay too.
+// hit areas of clicks.
 //
 // Keys: with the page focused, Tab, Shift+Tab, the arrows, Space and Enter
 // go to the program's keyboard focus as KEY events; the program draws its
-// outline on a second canvas over the first (cubenet_show_overlay), never into
-// the picture. Tab on the last target, and Shift+Tab on the first, leave the
+// outline over the picture, and tells where it is (cubenet_tell_focus).
+// Tab on the last target, and Shift+Tab on the first, leave the
 // canvas for the rest of the page as Tab does anywhere; coming back by Tab
 // shows the outline again. (F11 and the full-screen button are the page's.)
 //
@@ -57,17 +57,11 @@ mergeInto(LibraryManager.library, {
     frame: null,
     canvas: null,
     context: null,
-    source: null,
-    sourceContext: null,
-    image: null,
-    imageAt: 0,
-    place: {scale: 1, x: 0, y: 0},
     // The viewport in device pixels, as last measured.
     width: 640,
     height: 400,
     deviceSize: null,
     listening: false,
-    overlay: null,
     focusShown: false,
     focusAt: 0,
     // A Tab went to the browser, which moves the page's focus.
@@ -179,15 +173,6 @@ mergeInto(LibraryManager.library, {
       H.pushedWidth = H.width;
       H.pushedHeight = H.height;
       H.push(H.VIEWPORT, H.width, H.height);
-    },
-
-    // Draws the block (x, y, w, h) of the surface at its place, where that is
-    // a whole scale (between them the program draws the window pixels).
-    draw: function (x, y, w, h) {
-      var H = CubenetHost, p = H.place;
-      if (p.scale === 0) return;
-      H.context.drawImage(H.source, x, y, w, h, p.x + x * p.scale, p.y + y * p.scale,
-                          w * p.scale, h * p.scale);
     },
 
     listen: function () {
@@ -321,76 +306,28 @@ mergeInto(LibraryManager.library, {
     // fold to 23 to 36 frames a second; this way they keep about 47, and
     // WebKit's putImageData of a whole picture in 4K takes 34 ms, not 165.
     H.context = H.canvas.getContext('2d', {alpha: false, desynchronized: true, willReadFrequently: true});
-    H.source = document.createElement('canvas');
-    H.source.width = 640;
-    H.source.height = 400;
-    // Only written and drawn from: in the page's memory, the browser's
-    // cheapest place to put pixels (WebKit's first upload of them into a
-    // canvas of its own took half the first frame).
-    H.sourceContext = H.source.getContext('2d', {alpha: false, willReadFrequently: true});
-    H.overlay = document.getElementById('focus');
-    H.image = null;
-    H.drawn = false;
-    H.placed = false;
     H.pushedWidth = H.pushedHeight = H.pushedReach = -1;
     H.queue = [];
     H.pointer = null;
     H.focusShown = false;
     H.canvas.hidden = false;
-    // Shown with the first outline: until then it would cost each frame a
-    // layer of nothing.
-    H.overlay.hidden = true;
-    H.overlay.getContext('2d').clearRect(0, 0, H.overlay.width, H.overlay.height);
     H.listen();
     H.pushViewport();
     // The keys work from the start, with no click first.
     H.canvas.focus({preventScroll: true});
   },
 
-  // Copies the block (x, y, w, h) of the 640 x 400 RGBA pixels at `pixels`
-  // into the surface's canvas and draws it at its place.
-  cubenet_present__deps: ['$CubenetHost'],
-  cubenet_present: function (pixels, x, y, w, h) {
-    var H = CubenetHost;
-    // The memory never grows, so a view of it stays valid.
-    if (!H.image || H.imageAt !== pixels) {
-      H.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 400 * 4), 640, 400);
-      H.imageAt = pixels;
-    }
-    H.sourceContext.putImageData(H.image, 0, 0, x, y, w, h);
-    H.draw(x, y, w, h);
-    H.drawn = true;
-  },
-
-  // Places the surface: each of its pixels `scale` device pixels wide, its
-  // top left at device pixel (x, y); the canvas as large as the viewport,
-  // black around the surface. With scale 0 (between whole scales) the
-  // canvas is made black, for the program to draw the picture on.
-  cubenet_place_canvas__deps: ['$CubenetHost'],
-  cubenet_place_canvas: function (scale, x, y) {
-    var H = CubenetHost, p = H.place;
-    var resized = H.canvas.width !== H.width || H.canvas.height !== H.height;
-    // Nothing moved: the canvas still shows what it showed.
-    if (!resized && scale !== 0 && p.scale === scale && p.x === x && p.y === y && H.placed) return;
-    if (resized) {
-      H.canvas.width = H.width;
-      H.canvas.height = H.height;
-    }
-    H.placed = true;
-    H.context.imageSmoothingEnabled = false;
-    H.context.fillStyle = '#000';
-    H.context.fillRect(0, 0, H.width, H.height);
-    H.place = {scale: scale, x: x, y: y};
-    // Before the first drawing the surface's canvas is empty.
-    if (H.drawn) H.draw(0, 0, 640, 400);
-  },
-
   // Puts the w x h window pixels at `pixels` (R, G, B, A in memory order,
   // rows of w) on the page's canvas with their top left at device pixel
-  // (x, y).
+  // (x, y), in a window of window_w x window_h device pixels: the canvas
+  // takes that size first when it has another (and is black then).
   cubenet_put_pixels__deps: ['$CubenetHost'],
-  cubenet_put_pixels: function (pixels, x, y, w, h) {
-    var H = CubenetHost;
+  cubenet_put_pixels: function (pixels, x, y, w, h, window_w, window_h) {
+    var H = CubenetHost, c = H.canvas;
+    if (c.width !== window_w || c.height !== window_h) {
+      c.width = window_w;
+      c.height = window_h;
+    }
     H.context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4),
                                          w, h), x, y);
   },
@@ -400,34 +337,12 @@ mergeInto(LibraryManager.library, {
     return /(^|[?&])scale=whole(&|$)/.test(location.search) ? 1 : 0;
   },
 
-  // The outline of the keyboard focus on the overlay, a canvas over the
-  // page's canvas of the same device pixels: `count` filled boxes of five
-  // numbers each at `boxes` (x, y, width, height in device pixels, colour as
-  // 0xRRGGBB), or nothing when it is hidden. `position` is the focused
-  // target in the focus order. Over it a finger's loupe, w x h RGBA pixels
-  // at `loupe` with their top left at device pixel (x, y); none when w is 0.
-  cubenet_show_overlay__deps: ['$CubenetHost'],
-  cubenet_show_overlay: function (shown, position, boxes, count, loupe, x, y, w, h) {
-    var H = CubenetHost, o = H.overlay;
-    H.focusShown = shown !== 0;
-    H.focusAt = position;
-    if (o.width !== H.width || o.height !== H.height) {
-      o.width = H.width;
-      o.height = H.height;
-    }
-    var c = o.getContext('2d');
-    c.clearRect(0, 0, o.width, o.height);
-    if (!H.focusShown && w <= 0) return;
-    o.hidden = false;
-    for (var i = 0; H.focusShown && i < count; i++) {
-      var b = (boxes >> 2) + 5 * i;
-      c.fillStyle = '#' + (0x1000000 + HEAP32[b + 4]).toString(16).slice(1);
-      c.fillRect(HEAP32[b], HEAP32[b + 1], HEAP32[b + 2], HEAP32[b + 3]);
-    }
-    if (w > 0) {
-      c.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, loupe, w * h * 4), w, h),
-                     x, y);
-    }
+  // Where the keyboard focus is: shown or not, at `position` in the focus
+  // order (for Tab to leave the canvas past its last target).
+  cubenet_tell_focus__deps: ['$CubenetHost'],
+  cubenet_tell_focus: function (shown, position) {
+    CubenetHost.focusShown = shown !== 0;
+    CubenetHost.focusAt = position;
   },
 
   // Takes the oldest event into out[0..2]; 0 when there is none.
@@ -479,7 +394,6 @@ mergeInto(LibraryManager.library, {
     CubenetHost.unschedule();
     CubenetHost.queue = [];
     CubenetHost.focusShown = false;
-    CubenetHost.overlay.hidden = true;
     window.dispatchEvent(new CustomEvent('cubenet-ended', {detail: status}));
   },
 });

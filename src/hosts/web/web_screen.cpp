@@ -14,16 +14,14 @@
 extern "C" {
 void cubenet_name(const char* name, int value);
 void cubenet_open();
-void cubenet_present(const std::uint32_t* pixels, int x, int y, int w, int h);
-void cubenet_place_canvas(int scale, int x, int y);
-void cubenet_put_pixels(const std::uint32_t* pixels, int x, int y, int w, int h);
+void cubenet_put_pixels(const std::uint8_t* pixels, int x, int y, int w, int h, int window_w,
+                        int window_h);
 int cubenet_whole_scale();
 int cubenet_take_event(cubenet::WebScreen::Event* out);
 void cubenet_schedule(int sleep_ms);
 double cubenet_clock_ms();
 void cubenet_ended(int status);
-void cubenet_show_overlay(int shown, int position, const int* boxes, int count,
-                          const std::uint32_t* loupe, int x, int y, int w, int h);
+void cubenet_tell_focus(int shown, int position);
 }
 
 namespace cubenet {
@@ -87,12 +85,8 @@ constexpr Named kConstants[] = {
 
 }  // namespace
 
-WebScreen::WebScreen()
-    : HostScreen(Presenting::kOnlyWhenWaiting),
-      rgba_(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight),
-      scaler_(kPalette, kCanvasPixels) {
-  lut_ = scaler_.lut();
-  inks_ = LoupeInksOf([](Rgb c) { return PackPixel(kCanvasPixels, c); });
+WebScreen::WebScreen() : HostScreen(Presenting::kOnlyWhenWaiting) {
+  SetFormat(kCanvasPixels);
   if (cubenet_whole_scale() != 0) KeepWholeScales();
   for (const Named& c : kConstants) cubenet_name(c.name, c.value);
   cubenet_open();
@@ -157,61 +151,21 @@ bool WebScreen::TakeOneEvent() {
 // end of a timed wait: nothing sleeps here.
 void WebScreen::WaitForEvent(int) {}
 
-bool WebScreen::PresentFrame(const Frame& frame) {
-  // The page keeps the picture as last presented on a canvas of its own, and
-  // at a whole scale draws it anew at its place; between whole scales the
-  // window pixels come from here.
-  const ScaledPlacement& at = frame.at;
-  const bool whole_scale = at.scale > 0 && at.width == kSurfaceWidth * at.scale &&
-                           at.height == kSurfaceHeight * at.scale;
-  if (frame.whole) cubenet_place_canvas(whole_scale ? at.scale : 0, at.origin_x, at.origin_y);
-  // Of what was drawn, only the pixels that changed go to the page: a frame
-  // of the fold redraws the whole work area, and changes a fifth of it.
-  const PixelRect r = UpdateCopy(surface().Pixels(), frame.changed, lut_, rgba_.data());
-  if (!r.Empty()) cubenet_present(rgba_.data(), r.x1, r.y1, r.Width(), r.Height());
-  if (!whole_scale) {
-    PutScaled(frame.whole ? PixelRect{0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1} : r, at);
+void WebScreen::PutBlock(const PixelTarget& block, int x, int y) {
+  cubenet_put_pixels(block.pixels, x, y, block.width, block.height, window_width(),
+                     window_height());
+}
+
+bool WebScreen::ShowFrame(const Frame& frame) {
+  // The page shows what was put at its next rendering; it needs to know
+  // where the focus is, for Tab to leave the canvas past its last target.
+  const bool shown = !frame.overlay.empty();
+  if (shown != focus_told_ || focus_position() != focus_told_at_) {
+    focus_told_ = shown;
+    focus_told_at_ = focus_position();
+    cubenet_tell_focus(shown ? 1 : 0, focus_told_at_);
   }
-  ShowOverlay(frame);
   return true;
-}
-
-void WebScreen::PutScaled(const PixelRect& r, const ScaledPlacement& at) {
-  scaler_.ScaleInBands(surface().Pixels(), r, at, window_width(), window_height(), true, band_,
-                       cubenet_put_pixels);
-}
-
-void WebScreen::ShowOverlay(const Frame& frame) {
-  // The page's overlay holds the outline and the loupe alone: a change of
-  // them is drawn there whole, and the picture's canvas is left as it is.
-  // The loupe shows the surface as it is now, so it is drawn again with
-  // every frame while it shows.
-  const Shown now{!frame.overlay.empty(), focus_position(), frame.at, !frame.loupe.dest.Empty()};
-  const Shown& was = overlay_shown_;
-  if (now.shown == was.shown && now.position == was.position && now.at.scale == was.at.scale &&
-      now.at.origin_x == was.at.origin_x && now.at.origin_y == was.at.origin_y &&
-      now.at.width == was.at.width && now.at.height == was.at.height && !frame.whole &&
-      !now.loupe && !was.loupe) {
-    return;
-  }
-  overlay_shown_ = now;
-  // The rings in device pixels, where the surface lies in the page's canvas.
-  std::vector<int> boxes;
-  boxes.reserve(5 * frame.overlay.size());
-  for (const OutlineBox& b : frame.overlay) {
-    boxes.insert(boxes.end(),
-                 {b.x, b.y, b.w, b.h, b.colour.r << 16 | b.colour.g << 8 | b.colour.b});
-  }
-  const PixelRect& d = frame.loupe.dest;
-  if (now.loupe) {
-    loupe_.resize(static_cast<std::size_t>(d.Width()) * static_cast<std::size_t>(d.Height()));
-    RenderLoupeOf(
-        frame, lut_, inks_,
-        {reinterpret_cast<std::uint8_t*>(loupe_.data()), d.Width(), d.Height(), 4 * d.Width(), 4});
-  }
-  cubenet_show_overlay(now.shown ? 1 : 0, now.position, boxes.data(),
-                       static_cast<int>(frame.overlay.size()), loupe_.data(), d.x1, d.y1, d.Width(),
-                       d.Height());
 }
 
 }  // namespace cubenet

@@ -17,5 +17,9 @@ int wmain(int argc, wchar_t** argv) {
     return cubenet::AnswerInABox(c, CUBENET_VERSION);
   }
   return cubenet::RunProgram(
-      [&c] { return std::make_unique<cubenet::Win32Screen>(c.whole_scales); }, c.mode);
+      [&c] {
+        return std::make_unique<cubenet::Win32Screen>(c.whole_scales,
+                                                      cubenet::WindowTitleOf(c.mode));
+      },
+      c.mode);
 }

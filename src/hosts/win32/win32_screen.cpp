@@ -249,10 +249,9 @@ HICON MakeIcon(Surface& scratch, int size) {
   auto* pixel = static_cast<std::uint32_t*>(bits);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      const int index = scratch.At(x, y);
-      const Rgb c = kPalette.at(static_cast<std::size_t>(index & 15));
-      *pixel++ = index == 0 ? 0u : (0xFF000000u | c.r << 16 | c.g << 8 | c.b);
-      if (index == 0) {
+      const std::uint32_t argb = IconArgbAt(scratch, x, y);
+      *pixel++ = argb;
+      if (argb == 0) {
         mask[static_cast<std::size_t>(y * mask_stride + x / 8)] |=
             static_cast<std::uint8_t>(0x80 >> (x % 8));
       }
@@ -299,6 +298,12 @@ struct Win32WindowParts {
   OwnedIcon big_icon, small_icon;
   WINDOWPLACEMENT before_full_screen{};
 };
+
+WindowSize ClientSizeOf(std::intptr_t lparam) {
+  // Unsigned: a side above 32767 is no negative number.
+  const auto bits = static_cast<std::uintptr_t>(lparam);
+  return {static_cast<int>(bits & 0xFFFF), static_cast<int>((bits >> 16) & 0xFFFF)};
+}
 
 std::vector<std::string> Utf8Arguments(int argc, const wchar_t* const* argv) {
   std::vector<std::string> out;
@@ -397,7 +402,10 @@ struct Win32WindowProcedure {
         self->Key(static_cast<unsigned>(w), (l & (1L << 30)) != 0);
         return 0;
       case WM_SIZE:
-        if (w != SIZE_MINIMIZED) self->OnWindowSize(LowWord(l), HighWord(l));
+        if (w != SIZE_MINIMIZED) {
+          const WindowSize size = ClientSizeOf(l);
+          self->OnWindowSize(size.width, size.height);
+        }
         if (self->full_screen_ && self->full_screen_refits_ > 0) {
           PostMessageW(window, kRefitMessage, 0, 0);
         }
@@ -431,7 +439,7 @@ struct Win32WindowProcedure {
         // drew and has not yet presented stays to be presented elsewhere.
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
-        if (dc != nullptr) self->PaintWhole(dc);
+        if (dc != nullptr) self->Paint(dc);
         EndPaint(window, &ps);
         return 0;
       }
@@ -441,9 +449,8 @@ struct Win32WindowProcedure {
   }
 };
 
-Win32Screen::Win32Screen(bool whole_scales)
-    : scaler_(kPalette, kDibPixels),
-      inks_(LoupeInksOf([](Rgb c) { return PackPixel(kDibPixels, c); })) {
+Win32Screen::Win32Screen(bool whole_scales, const char* title) {
+  SetFormat(kDibPixels);
   if (whole_scales) KeepWholeScales();
   instance_ = GetModuleHandleW(nullptr);
   const auto instance = static_cast<HINSTANCE>(instance_);
@@ -475,7 +482,7 @@ Win32Screen::Win32Screen(bool whole_scales)
   if (RegisterClassExW(&wc) == 0) throw Failure(kCannotOpen, L"cannot open the window");
 
   SetLastError(0);
-  HWND window = CreateWindowExW(kWindowExStyle, kWindowClass, kWindowTitle, kWindowStyle,
+  HWND window = CreateWindowExW(kWindowExStyle, kWindowClass, Utf16(title).c_str(), kWindowStyle,
                                 CW_USEDEFAULT, CW_USEDEFAULT, kSurfaceWidth, kSurfaceHeight,
                                 nullptr, nullptr, instance, this);
   if (window == nullptr) {
@@ -544,26 +551,28 @@ void Win32Screen::FirstFrameShown() {
 #endif
 }
 
-bool Win32Screen::PresentFrame(const Frame& frame) {
+PixelTarget Win32Screen::BeginFrame([[maybe_unused]] bool whole) {
 #if CUBENET_TIMESTAMPS
-  if (frame_stamped_) Stamp(frame.whole ? "begin-whole" : "begin");
+  if (frame_stamped_) Stamp(whole ? "begin-whole" : "begin");
 #endif
-  const auto window = static_cast<HWND>(window_);
-  HDC dc = GetDC(window);
-  if (dc == nullptr) return false;
-  if (frame.whole) {
-    PaintWhole(dc);
-  } else {
-    PaintRows(dc, frame.changed, frame.at);
-    const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    for (const PixelRect& b : frame.blank) {
-      const RECT r{b.x1, b.y1, b.x2 + 1, b.y2 + 1};
-      FillRect(dc, &r, black);
-    }
-    PaintOverlay(dc, frame.overlay);
-    PaintLoupe(dc, frame);
-  }
-  ReleaseDC(window, dc);
+  if (!painting_) frame_dc_ = GetDC(static_cast<HWND>(window_));
+  return {};
+}
+
+void Win32Screen::PutBlock(const PixelTarget& block, int x, int y) {
+  if (frame_dc_ == nullptr) return;
+  BITMAPINFOHEADER& header = parts_->header;
+  header.biWidth = block.width;
+  header.biHeight = -block.height;
+  SetDIBitsToDevice(static_cast<HDC>(frame_dc_), x, y, static_cast<DWORD>(block.width),
+                    static_cast<DWORD>(block.height), 0, 0, 0, static_cast<UINT>(block.height),
+                    block.pixels, reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS);
+}
+
+bool Win32Screen::ShowFrame(const Frame&) {
+  if (frame_dc_ == nullptr) return false;
+  if (!painting_) ReleaseDC(static_cast<HWND>(window_), static_cast<HDC>(frame_dc_));
+  frame_dc_ = nullptr;
 #if CUBENET_TIMESTAMPS
   if (frame_stamped_) {
     GdiFlush();
@@ -573,53 +582,12 @@ bool Win32Screen::PresentFrame(const Frame& frame) {
   return true;
 }
 
-void Win32Screen::PaintWhole(void* dc) {
-  const auto hdc = static_cast<HDC>(dc);
-  const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  const ScaledPlacement& at = placement();
-  const int w = window_width(), h = window_height();
-  const int right = at.origin_x + at.width;
-  const int bottom = at.origin_y + at.height;
-  const RECT margins[] = {{0, 0, w, at.origin_y},
-                          {0, bottom, w, h},
-                          {0, at.origin_y, at.origin_x, bottom},
-                          {right, at.origin_y, w, bottom}};
-  for (const RECT& m : margins) {
-    if (m.right > m.left && m.bottom > m.top) FillRect(hdc, &m, black);
-  }
-  PaintRows(dc, {0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1}, at);
-  const Frame now = WholeFrame();
-  PaintOverlay(dc, now.overlay);
-  PaintLoupe(dc, now);
-}
-
-void Win32Screen::PaintLoupe(void* dc, const Frame& frame) {
-  const PixelRect& d = frame.loupe.dest;
-  if (d.Empty()) return;
-  const int w = d.Width(), h = d.Height();
-  band_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  RenderLoupeOf(frame, scaler_.lut(), inks_,
-                {reinterpret_cast<std::uint8_t*>(band_.data()), w, h, 4 * w, 4});
-  BITMAPINFOHEADER& header = parts_->header;
-  header.biWidth = w;
-  header.biHeight = -h;
-  SetDIBitsToDevice(static_cast<HDC>(dc), d.x1, d.y1, static_cast<DWORD>(w), static_cast<DWORD>(h),
-                    0, 0, 0, static_cast<UINT>(h), band_.data(),
-                    reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS);
-}
-
-void Win32Screen::PaintRows(void* dc, const PixelRect& r, const ScaledPlacement& at) {
-  BITMAPINFOHEADER& header = parts_->header;
-  const auto hdc = static_cast<HDC>(dc);
-  scaler_.ScaleInBands(surface().Pixels(), r, at, window_width(), window_height(), false, band_,
-                       [&](const std::uint32_t* pixels, int x, int y, int w, int h) {
-                         header.biWidth = w;
-                         header.biHeight = -h;
-                         SetDIBitsToDevice(hdc, x, y, static_cast<DWORD>(w), static_cast<DWORD>(h),
-                                           0, 0, 0, static_cast<UINT>(h), pixels,
-                                           reinterpret_cast<const BITMAPINFO*>(&header),
-                                           DIB_RGB_COLORS);
-                       });
+void Win32Screen::Paint(void* dc) {
+  painting_ = true;
+  frame_dc_ = dc;
+  Repaint();
+  painting_ = false;
+  frame_dc_ = nullptr;
 }
 
 void Win32Screen::Key(unsigned virtual_key, bool repeat) {
@@ -629,17 +597,6 @@ void Win32Screen::Key(unsigned virtual_key, bool repeat) {
   }
   FocusKey k{};
   if (FocusKeyOf(virtual_key, k)) OnKey(k, repeat);
-}
-
-void Win32Screen::PaintOverlay(void* dc, std::span<const OutlineBox> overlay) {
-  const auto hdc = static_cast<HDC>(dc);
-  for (const OutlineBox& b : overlay) {
-    HBRUSH brush = CreateSolidBrush(RGB(b.colour.r, b.colour.g, b.colour.b));
-    if (brush == nullptr) continue;
-    const RECT r{b.x, b.y, b.x + b.w, b.y + b.h};
-    FillRect(hdc, &r, brush);
-    DeleteObject(brush);
-  }
 }
 
 void Win32Screen::ToggleFullScreen() {

@@ -20,18 +20,27 @@ std::vector<std::string> Utf8Arguments(int argc, const wchar_t* const* argv);
 // with the error icon. Returns the exit status: 0, or 2 for a usage error.
 int AnswerInABox(const CommandLine& command_line, const char* version);
 
+// The client area's size that WM_SIZE tells in its LPARAM: two unsigned
+// 16-bit words.
+struct WindowSize {
+  int width, height;
+};
+WindowSize ClientSizeOf(std::intptr_t lparam);
+
 struct Win32WindowParts;
 
 // The Windows host: one window that shows the surface at the largest size
 // that fits it (or the largest whole multiple), centred on black, painted
-// with GDI from 32-bit rows that PictureScaler makes of the surface. The rules of events and
-// presenting are HostScreen's; here are Windows' messages, keys and painting. Only this host's
-// source file includes windows.h; here the window's handles are kept as untyped pointers.
+// with GDI from the blocks of 32-bit window pixels that HostScreen makes.
+// The rules of events and presenting are HostScreen's; here are Windows'
+// messages, keys and painting. Only this host's source file includes
+// windows.h; here the window's handles are kept as untyped pointers.
 class Win32Screen final : public HostScreen {
  public:
   // Opens the window; throws std::runtime_error with Windows' reason when it
   // cannot. With `whole_scales`, the picture takes whole multiples only.
-  explicit Win32Screen(bool whole_scales = false);
+  // `title`: the window's, in UTF-8.
+  explicit Win32Screen(bool whole_scales = false, const char* title = "cubenet");
   ~Win32Screen() override;
 
  private:
@@ -43,7 +52,9 @@ class Win32Screen final : public HostScreen {
   // Sleeps until a message arrives or the time passes.
   void WaitForEvent(int timeout_ms) override;
   std::int64_t ClockMilliseconds() override;
-  bool PresentFrame(const Frame& frame) override;
+  PixelTarget BeginFrame(bool whole) override;
+  void PutBlock(const PixelTarget& block, int x, int y) override;
+  bool ShowFrame(const Frame& frame) override;
   void FirstFrameShown() override;
 
   // Keyboard play and full screen: a key press (`repeat` for the keyboard's
@@ -51,24 +62,17 @@ class Win32Screen final : public HostScreen {
   void Key(unsigned virtual_key, bool repeat);
   void ToggleFullScreen();
 
-  // All of the window: the margins, the surface and the overlay, leaving
-  // what is to present as it was.
-  void PaintWhole(void* dc);
-  // The window pixels that show surface rectangle r, a band of rows at a
-  // time.
-  void PaintRows(void* dc, const PixelRect& r, const ScaledPlacement& at);
-  static void PaintOverlay(void* dc, std::span<const OutlineBox> overlay);
-  // The frame's loupe over the window, when it has one.
-  void PaintLoupe(void* dc, const Frame& frame);
+  // Paints the whole window on `dc`, BeginPaint's, when Windows asks.
+  void Paint(void* dc);
 
   void* instance_ = nullptr;
   void* window_ = nullptr;
   // The DIB's header, the icons, where the window was before full screen.
   std::unique_ptr<Win32WindowParts> parts_;
-  PictureScaler scaler_;
-  LoupeInks inks_;
-  // A band of window rows on their way to the window.
-  std::vector<std::uint32_t> band_;
+  // The device context that the frame being made goes to, and whether it
+  // is BeginPaint's.
+  void* frame_dc_ = nullptr;
+  bool painting_ = false;
   bool full_screen_ = false;
   int full_screen_refits_ = 0;
 #if CUBENET_TIMESTAMPS

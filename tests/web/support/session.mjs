@@ -173,7 +173,7 @@ export class Session {
         return btoa(b);
       }, [x, y, w, h]);
       const differs = got === null ? 'the canvas is not shown'
-          : this.ref.compare(expected, null, OUTLINE_RGB, Buffer.from(got, 'base64'),
+          : this.ref.compare(expected, this.outline(), OUTLINE_RGB, Buffer.from(got, 'base64'),
                              {width: w, height: h, bpl: 4 * w, bytes: 4},
                              {...p, ox: p.ox - x, oy: p.oy - y}, {region: r});
       if (differs === null) return;
@@ -188,7 +188,8 @@ export class Session {
   async compareCanvas(expected, options = {}) {
     const c = await this.canvasPixels();
     if (!c) return undefined;
-    return this.ref.compare(expected, null, OUTLINE_RGB, c.pixels, c, this.layout(), options);
+    return this.ref.compare(expected, this.outline(), OUTLINE_RGB, c.pixels, c, this.layout(),
+                            options);
   }
 
   // The canvas as palette indices (255 for a colour of none), read at the
@@ -311,59 +312,37 @@ export class Session {
     return this.keys([...this.focus.arrowPath(target), ...(activate ? [activate] : [])]);
   }
 
-  // Waits until the overlay holds the outline of the focus model exactly,
-  // device pixel by device pixel where the surface lies, or nothing when it
-  // is hidden (a hidden overlay shows nothing).
-  async expectOutline(what, timeout = WAIT) {
+  // The program draws the focus's outline over the picture on the canvas.
+  // The outline as the reference renderer's overlay (16 + k for colour k of
+  // OUTLINE_RGB), or null when it is hidden.
+  outline() {
+    return this.focus.rings() ? this.focus.over(Buffer.alloc(FRAME)) : null;
+  }
+
+  // Surface `expected` as indices() reads the canvas with the outline over
+  // it: its dark rings black (index 0), its bright ones a colour of none.
+  onCanvas(expected) {
     const rings = this.focus.rings();
-    const p = this.layout();
+    if (!rings) return expected;
+    const out = Buffer.from(expected);
+    for (const [i, v] of rings) out[i] = v === 16 ? 0 : 255;
+    return out;
+  }
+
+  // Waits until the canvas shows the outline of the focus model exactly,
+  // device pixel by device pixel, over the screen as the program shows it
+  // at its next wait, or that screen alone when the outline is hidden.
+  // Once the program has ended there is no screen: it resolves only if the
+  // canvas still shows.
+  async expectOutline(what, timeout = WAIT) {
+    const {frames} = this.played([...this.steps, 'show']);
+    if (frames.length) return this.expectSurface(frames[frames.length - 1].indices, what, timeout);
     const deadline = Date.now() + timeout;
-    for (;;) {
-      const got = await this.page.evaluate(() => {
-        const c = document.getElementById('focus');
-        if (!c || c.hidden) return null;
-        const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-        const out = new Uint8Array(d.length / 4);
-        for (let i = 0; i < out.length; i++) {
-          const [r, g, b, a] = [d[4 * i], d[4 * i + 1], d[4 * i + 2], d[4 * i + 3]];
-          out[i] = a === 0 ? 0 : a === 255 && r === 0 && g === 0 && b === 0 ? 16
-                 : a === 255 && r === 0 && g === 255 && b === 255 ? 17 : 255;
-        }
-        let t = '';
-        for (let i = 0; i < out.length; i += 8192) t += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
-        return {w: c.width, h: c.height, b64: btoa(t)};
-      });
-      let problem = got || !rings ? null : 'the overlay is not shown';
-      if (got && !problem) {
-        const shown = Buffer.from(got.b64, 'base64');
-        const diff = [];
-        let wrong = 0;
-        for (let y = 0; y < got.h; y++) {
-          for (let x = 0; x < got.w; x++) {
-            const at = rings && surfaceAt(p, x, y);
-            const want = at ? rings.get(at[1] * WIDTH + at[0]) || 0 : 0;
-            if (shown[y * got.w + x] !== want) {
-              if (diff.length < 5) diff.push([x, y, shown[y * got.w + x], want]);
-              wrong++;
-            }
-          }
-        }
-        if (rings && (got.w !== Math.floor(this.viewport.width * this.ratio) ||
-                      got.h !== Math.floor(this.viewport.height * this.ratio))) {
-          problem = `the overlay is ${got.w}x${got.h}, not the viewport's device pixels`;
-        } else if (wrong) {
-          problem = `${wrong} device pixels differ, first (x, y, shown, expected): ${JSON.stringify(diff)}`;
-        }
-      }
-      if (!problem) return;
-      if (Date.now() > deadline) {
-        throw new Failure(`${what}: the overlay does not hold the outline ` +
-                          `${rings ? 'on ' + this.focus.at : 'hidden'}: ${problem}`);
-      }
+    while ((await this.indices()) === null) {
+      if (Date.now() > deadline) throw new Failure(`${what}: the canvas is not shown`);
       await sleep(20);
     }
   }
-
 
   clickMarker(edge, sub = null, options = {}) {
     return this.click(this.ref.markers[edge], sub, options);
@@ -400,12 +379,12 @@ export class Session {
     }
     for (;;) {
       const shown = await this.indices();
-      if (shown && shown.equals(expected)) {
+      if (shown && shown.equals(this.onCanvas(expected))) {
         await this.checkErrors();
         this.keep(shown, what);
-        return shown;
+        return expected;
       }
-      if (Date.now() > deadline) await this.mismatch(shown, expected, what);
+      if (Date.now() > deadline) await this.mismatch(shown, this.onCanvas(expected), what);
       await sleep(20);
     }
   }
@@ -433,12 +412,14 @@ export class Session {
     const key = (indices) => createHash('sha1').update(indices).digest('hex');
     const ok = this.steps[this.steps.length - 1];
     const fold = this.ref.explore([...this.steps.slice(0, -1), 'frames', ok]).frames
-        .filter((f) => f.kind === 'frame').map((f) => f.indices);
-    const before = this.ref.explore([...this.steps.slice(0, -1), 'show']).frames.pop().indices;
+        .filter((f) => f.kind === 'frame').map((f) => this.onCanvas(f.indices));
+    const before =
+        this.onCanvas(this.ref.explore([...this.steps.slice(0, -1), 'show']).frames.pop().indices);
     const frames = new Map();
     fold.forEach((f, i) => frames.has(key(f)) || frames.set(key(f), i));
     if (!frames.has(key(before))) frames.set(key(before), -1);
-    const flat = this.played([...this.steps, 'show']).frames.pop().indices;
+    const flatSurface = this.played([...this.steps, 'show']).frames.pop().indices;
+    const flat = this.onCanvas(flatSurface);
     const seen = [];
     const deadline = Date.now() + timeout;
     for (;;) {
@@ -468,7 +449,7 @@ export class Session {
                         `${high - 1} of ${fold.length}); frames seen ${seen}`);
     }
     this.steps.push(`ms:${FOLD_MS}`);
-    await this.expectSurface(flat, `${what}: the flat net`);
+    await this.expectSurface(flatSurface, `${what}: the flat net`);
     return seen;
   }
 
@@ -491,7 +472,7 @@ export class Session {
         // shows.
         const c = await this.canvasPixels();
         const screens = this.ref.firstScreens();
-        found = c && nets.find(([n]) => this.ref.compare(screens.get(n), null, OUTLINE_RGB, c.pixels, c,
+        found = c && nets.find(([n]) => this.ref.compare(screens.get(n), this.outline(), OUTLINE_RGB, c.pixels, c,
                                                          this.layout(), {region: NET_REGION}) === null);
       } else {
         const shown = await this.indices();
@@ -650,7 +631,7 @@ export class Session {
     if (c) {
       writeFileSync(name + '-shown.png', encodePng(c.width, c.height, rgbOf(c)));
       const ppm = name + '-expected.ppm';
-      this.ref.compare(expected, null, OUTLINE_RGB, c.pixels, c, this.layout(), {image: ppm});
+      this.ref.compare(expected, this.outline(), OUTLINE_RGB, c.pixels, c, this.layout(), {image: ppm});
       const data = readFileSync(ppm);
       rmSync(ppm);
       let at = 0;
