@@ -1,5 +1,6 @@
 """The explorer (--explore): a whole fold, the other results, a close in
-the middle of a fold."""
+the middle of a fold, End in the middle of one, an answer whose cube turns
+before it opens, a ring of faces left."""
 
 import time
 
@@ -8,6 +9,9 @@ EXPLORER = ("--explore",)
 # shape as No.5 turned about, all worked out in tests/unfold/.
 SAME_SHAPE_AS_5 = "111111100000"
 TWO_PIECES = "111111110000"
+# Seven cuts, 1, 5, 6, 7, 8, 9 and 11: the right, back and bottom faces
+# still a ring round a corner, the top apart.
+RING_ROUND_A_CORNER = "100011111010"
 
 
 def toggle_to(s, pattern, now):
@@ -69,8 +73,45 @@ def explore_close_mid_fold(t):
         s.wait_exit("closing the window in the middle of the fold")
 
 
+def explore_end_mid_fold(t):
+    """A click on End while the cube unfolds ends the program at once, with
+    status 0, as the window's close does."""
+    with t.session(args=EXPLORER) as s:
+        s.click_cuts(t.ref.answers[7][2])
+        s.click(t.ref.ok)
+        time.sleep(0.5)
+        s.click(t.ref.end)
+        s.wait_exit("End in the middle of the fold")
+
+
+def explore_turned_and_ring(t):
+    """An answer of No.7 whose figure lies a half turn from the way the cube
+    opens: the fold, the closed cube's turn included, as in the reference's
+    frames, then No.7; the first cut after it takes the result away; then a
+    ring of faces left with seven cuts, its edges in red."""
+    with t.session(args=EXPLORER) as s:
+        s.expect("the explorer as it starts")
+        answer = t.ref.answers[7][2]
+        s.click_cuts(answer)
+        s.click(t.ref.ok)
+        seen = s.expect_fold("the fold of No.7 turned a half turn before it opens")
+        print("explore_turned_and_ring: frames seen %s" % seen)
+        s.expect("No.7 as the puzzle draws it")
+        first = next(n for n, (a, b) in enumerate(zip(answer, RING_ROUND_A_CORNER), 1) if a != b)
+        s.click_marker(first)
+        s.expect("the first cut after the result: the cube alone with its cuts")
+        now = answer[:first - 1] + RING_ROUND_A_CORNER[first - 1] + answer[first:]
+        toggle_to(s, RING_ROUND_A_CORNER, now)
+        s.click(t.ref.ok)
+        s.expect("seven cuts round a ring: the ring's edges in red, the ring's line")
+        s.click(t.ref.end)
+        s.wait_exit("End in the explorer")
+
+
 CASES = {
     "explore_answer": explore_answer,
     "explore_results": explore_results,
     "explore_close_mid_fold": explore_close_mid_fold,
+    "explore_end_mid_fold": explore_end_mid_fold,
+    "explore_turned_and_ring": explore_turned_and_ring,
 }

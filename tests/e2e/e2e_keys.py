@@ -1,5 +1,7 @@
 """Keyboard play: keys alone through a problem, a wrong answer and End; the
-keypad; the outline on every target."""
+keypad; the outline on every target; a key held through a click."""
+
+import time
 
 from e2e_focus import ACTIVATE_KEYS, FOCUS_ORDER
 from e2e_x11 import Failure
@@ -103,6 +105,26 @@ def outline_every_target(t, screen):
         s.expect("the outline shown again where it was")
 
 
+def held_key(t, args=()):
+    """A key held down from the moment the window opens: its first press
+    shows the outline, a click hides it, and the key's auto-repeat, still
+    going, does not bring it back."""
+    with t.session(args=args) as s:
+        if "--explore" in args:
+            s.expect("the explorer as it starts")
+        else:
+            s.start()
+        s.xdotool("windowfocus", "--sync", s.window)
+        s.xdotool("keydown", "Tab")
+        try:
+            time.sleep(0.8)  # long enough for the keyboard to repeat
+            s.click((600, 390))  # on nothing
+            time.sleep(0.8)
+            s.expect("Tab held through a click: no outline")
+        finally:
+            s.xdotool("keyup", "Tab")
+
+
 CASES = {
     "keyboard_right_answer": keyboard_right_answer,
     "keyboard_wrong_answer": keyboard_wrong_answer,
@@ -110,4 +132,6 @@ CASES = {
     "keypad_arrows": keypad_arrows,
     "outline_scale_1": lambda t: outline_every_target(t, "1024x768"),
     "outline_scale_2": lambda t: outline_every_target(t, "1400x900"),
+    "held_key": held_key,
+    "held_key_explorer": lambda t: held_key(t, ("--explore",)),
 }

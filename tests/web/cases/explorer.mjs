@@ -78,6 +78,18 @@ export function explorerCases(engine, it) {
     }
   }));
 
+  it('the explorer: End in the middle of a fold ends the program at once', {own: true},
+     (play) => play('explore_end_mid_fold', {url: server.url + '?mode=explore', explorer: true},
+                    async (s) => {
+    await s.expect('the explorer as it starts');
+    // No.7 with its long arm to the left: the cube turns before it opens.
+    await s.clickCuts(ref.answers[7][2]);
+    await s.click(ref.ok);
+    await sleep(500);
+    await s.click(ref.end);
+    await expectEnded(s, 'End in the middle of the fold');
+  }));
+
   it("the explorer from the end line's button: still closed, and a tap that ends the fold",
      {touch: true}, async (s) => {
     await s.start();
