@@ -25,6 +25,53 @@ export function touchCases(engine, it) {
     return device;
   };
 
+  // Waits until a screenshot shows the loupe of a finger at `finger` (as
+  // fingerAt gives it) over the screen as the program shows it at its next
+  // wait, `chosen` outlined in it; returns where it lies.
+  const screenShowsLoupe = async (s, finger, chosen, what) => {
+    const p = s.layout(), reach = reachOf(s.ratio);
+    const W = Math.floor(s.viewport.width * s.ratio), H = Math.floor(s.viewport.height * s.ratio);
+    const indices = s.played([...s.steps, 'show']).frames.pop().indices;
+    const l = loupeOf(p, W, H, reach, finger.device);
+    if (l.y + l.h > finger.device[1] - reach && l.x + l.w > finger.device[0] - reach &&
+        l.x < finger.device[0] + reach) {
+      throw new Failure(`${what}: the loupe expected at ${l.x},${l.y} would lie under the finger`);
+    }
+    const deadline = Date.now() + 10000;
+    for (;;) {
+      const png = await s.page.screenshot();
+      const shot = decodePng(png);
+      let wrong = 0, first = null;
+      for (let y = 0; y < l.h; y++) {
+        for (let x = 0; x < l.w; x++) {
+          const want = loupeColour(l, indices, ref.palette, chosen, x, y);
+          const i = ((l.y + y) * shot.width + l.x + x) * 3;
+          const got = [...shot.rgb.subarray(i, i + 3)];
+          if (got[0] !== want[0] || got[1] !== want[1] || got[2] !== want[2]) {
+            wrong++;
+            first ||= [l.x + x, l.y + y, got, want];
+          }
+        }
+      }
+      const name = s.artifact(what);
+      if (!wrong) {
+        writeFileSync(`${name}.png`, png);
+        return l;
+      }
+      if (Date.now() > deadline) {
+        writeFileSync(`${name}-screenshot.png`, png);
+        throw new Failure(`${what}: ${wrong} pixels of the ${l.w}x${l.h} loupe at ${l.x},${l.y} ` +
+                          `differ, first (x, y, shown, expected) ${JSON.stringify(first)}; see ` +
+                          `${name}-screenshot.png`);
+      }
+      await new Promise((done) => setTimeout(done, 100));
+    }
+  };
+
+  // The program's memory, in bytes: it is given its size once, and a
+  // drawing that needed more would end the program.
+  const memory = (s) => s.page.evaluate(() => HEAPU8.buffer.byteLength);
+
   // The measured goal of touch, on the learners' touch devices: taps at
   // eight directions round each marker's centre, at the smaller of 3 mm and
   // 0.45 times the distance to the nearest other target's hit area, each
@@ -102,43 +149,7 @@ export function touchCases(engine, it) {
       const held = fingerAt(s, goalTaps(p, ratio, all, three).taps[2]);  // below its centre
       const off = fingerAt(s, [p.ox + p.pw * 0.6, p.oy + p.ph * 0.9]);
       if (nearestTarget(p, all, off.device) < mm(10, ratio)) throw new Failure('no place off every target');
-      const indices = ref.play(s.order, [...s.steps, 'show']).frames.pop().indices;
-      const expectLoupe = async (finger, chosen, what) => {
-        const l = loupeOf(p, W, H, reach, finger.device);
-        if (l.y + l.h > finger.device[1] - reach && l.x + l.w > finger.device[0] - reach &&
-            l.x < finger.device[0] + reach) {
-          throw new Failure(`${what}: the loupe expected at ${l.x},${l.y} would lie under the finger`);
-        }
-        const deadline = Date.now() + 10000;
-        for (;;) {
-          const png = await s.page.screenshot();
-          const shot = decodePng(png);
-          let wrong = 0, first = null;
-          for (let y = 0; y < l.h; y++) {
-            for (let x = 0; x < l.w; x++) {
-              const want = loupeColour(l, indices, ref.palette, chosen, x, y);
-              const i = ((l.y + y) * shot.width + l.x + x) * 3;
-              const got = [...shot.rgb.subarray(i, i + 3)];
-              if (got[0] !== want[0] || got[1] !== want[1] || got[2] !== want[2]) {
-                wrong++;
-                first ||= [l.x + x, l.y + y, got, want];
-              }
-            }
-          }
-          const name = s.artifact(what);
-          if (!wrong) {
-            writeFileSync(`${name}.png`, png);
-            return l;
-          }
-          if (Date.now() > deadline) {
-            writeFileSync(`${name}-screenshot.png`, png);
-            throw new Failure(`${what}: ${wrong} pixels of the ${l.w}x${l.h} loupe at ${l.x},${l.y} ` +
-                              `differ, first (x, y, shown, expected) ${JSON.stringify(first)}; see ` +
-                              `${name}-screenshot.png`);
-          }
-          await new Promise((done) => setTimeout(done, 100));
-        }
-      };
+      const expectLoupe = (finger, chosen, what) => screenShowsLoupe(s, finger, chosen, what);
       await s.page.touches([{type: 'start', id: 1, x: held.css[0], y: held.css[1]}]);
       const l = await expectLoupe(held, three, 'the loupe of a finger held beside marker 3');
       console.log(`${engine.title}, ${device}: the loupe ${l.w}x${l.h} at ${l.x},${l.y}, ` +
@@ -161,6 +172,71 @@ export function touchCases(engine, it) {
     });
     await s.page.touches(changes);
     return changes;
+  }
+
+  // A finger held at four device pixels to a CSS pixel (a phone of that
+  // ratio, or a screen of ratio 2 zoomed to 200 %), where the loupe is
+  // large: it shows as at every ratio, its lift beside marker 3 cuts that
+  // edge, and the program's memory keeps the size it started with.
+  for (const [device, width, height] of [['phone at ratio 4', 412, 915],
+                                         ['4K screen at ratio 4', 960, 540]]) {
+    it(`a finger held on a ${device}`, {viewport: {width, height}, ratio: 4, touch: 'needed'},
+       async (s) => {
+      await s.start();
+      const before = await memory(s);
+      const three = targets(ref)[2];
+      const held = fingerAt(s, goalTaps(s.layout(), 4, targets(ref), three).taps[2]);
+      await s.page.touches([{type: 'start', id: 1, x: held.css[0], y: held.css[1]}]);
+      const l = await screenShowsLoupe(s, held, three, `the loupe of a finger held on a ${device}`);
+      console.log(`${engine.title}, ${device}: the loupe ${l.w}x${l.h} at ${l.x},${l.y}`);
+      await s.page.touches([{type: 'end', id: 1, x: held.css[0], y: held.css[1]}]);
+      s.steps.push(`click:${three.click}`);
+      await s.expect(`edge 3 cut by the lift on a ${device}`);
+      const after = await memory(s);
+      if (after !== before) throw new Failure(`the program's memory grew from ${before} to ${after}`);
+    });
+  }
+
+  // A tablet and a phone turned from their side to upright and back between
+  // taps, a finger held after each turn; the explorer too. Each tap cuts
+  // its edge, and the memory keeps its size.
+  for (const [device, width, height, ratio, mode] of [['tablet', 1180, 820, 2, 'puzzle'],
+                                                      ['phone', 844, 390, 3, 'puzzle'],
+                                                      ['phone', 844, 390, 3, 'explorer']]) {
+    const explorer = mode === 'explorer';
+    it(`a ${device} turned between taps in the ${mode}`, {own: true, touch: 'needed'}, (play) => play(
+        `turned_${device}_${mode}`,
+        {viewport: {width, height}, ratio, touch: 'needed', explorer,
+         url: explorer ? `${server.url}?mode=explore` : server.url}, async (s) => {
+      if (explorer) {
+        await s.expect('the explorer as it starts');
+      } else {
+        await s.start();
+      }
+      const before = await memory(s);
+      const turns = [[width, height], [height, width], [width, height]];
+      for (const [k, [w, h]] of turns.entries()) {
+        if (k > 0) {
+          await s.resize(w, h);
+          const size = [Math.floor(w * ratio), Math.floor(h * ratio)];
+          const placed = await s.page.waitFor(([cw, ch]) => {
+            const c = document.getElementById('screen');
+            return c.width === cw && c.height === ch;
+          }, size, 5000);
+          if (!placed) throw new Failure(`the picture was not placed for ${w}x${h}`);
+        }
+        const edge = [3, 5, 7][k];
+        const target = targets(ref)[edge - 1];
+        const at = fingerAt(s, goalTaps(s.layout(), ratio, targets(ref), target).taps[k * 2]);
+        await s.page.touches([{type: 'start', id: 1, x: at.css[0], y: at.css[1]}]);
+        await screenShowsLoupe(s, at, target, `the loupe after turn ${k} (${w}x${h})`);
+        await s.page.touches([{type: 'end', id: 1, x: at.css[0], y: at.css[1]}]);
+        s.steps.push(`click:${target.click}`);
+        await s.expect(`edge ${edge} cut by a tap after turn ${k} (${w}x${h})`);
+      }
+      const after = await memory(s);
+      if (after !== before) throw new Failure(`the program's memory grew from ${before} to ${after}`);
+    }));
   }
 
   it('two fingers: one press at a time, and a tap while another finger stays down', {touch: 'needed'},
