@@ -756,20 +756,20 @@ TEST_P(FoldsOfFigure, KeepClearOfTheLegendAndOfTheWorkAreasEdges) {
     const FoldPlan plan = PlanFold(cuts);
     for (int frame = 0; frame <= plan.LastFrame(); ++frame) {
       DrawFoldFrame(p, plan, frame);
+      int legend_changed = 0, in_margin = 0;
       for (int y = kLegend.y1 - kMargin; y <= kLegend.y2 + kMargin; ++y) {
         for (int x = 0; x <= kLegend.x2 + kMargin; ++x) {
-          ASSERT_EQ(s.surface().At(x, y), start.At(x, y))
-              << PatternOf(cuts) << " frame " << frame << " at " << x << "," << y;
+          legend_changed += s.surface().At(x, y) != start.At(x, y);
         }
       }
       for (int y = 50; y < kSurfaceHeight; ++y) {
         for (int x = 0; x < kSurfaceWidth; ++x) {
           if (x == kMargin && y >= 50 + kMargin && y <= 399 - kMargin) x = 639 - kMargin;
-          if (!InTheMargin(x, y)) continue;
-          ASSERT_EQ(s.surface().At(x, y), 0)
-              << PatternOf(cuts) << " frame " << frame << " at " << x << "," << y;
+          in_margin += InTheMargin(x, y) && s.surface().At(x, y) != 0;
         }
       }
+      ASSERT_EQ(legend_changed, 0) << PatternOf(cuts) << " frame " << frame;
+      ASSERT_EQ(in_margin, 0) << PatternOf(cuts) << " frame " << frame;
     }
   }
   EXPECT_GT(folds, 0);
