@@ -34,6 +34,7 @@ add_library(cubenet_core STATIC
   "${cubenet_root}/src/flow/explore_draw.cpp"
   "${cubenet_root}/src/flow/folding.cpp"
   "${cubenet_root}/src/flow/folding_draw.cpp"
+  "${cubenet_root}/src/flow/replay.cpp"
   "${cubenet_root}/src/cube/cube.cpp"
   "${cubenet_root}/src/cube/clicks.cpp"
   "${cubenet_root}/src/problems/nets.cpp"

@@ -126,18 +126,19 @@ double FoldFootprint::LeftmostBetween(double top, double bottom) const {
   return left;
 }
 
-FoldPlace PlaceClearOfLegend(const FoldFootprint& footprint) {
+FoldPlace PlaceClearOfLegend(const FoldFootprint& footprint, int bottom) {
   // Where the strokes' lines may lie: a stroke reaches one pixel to each
   // side of its line, whose ends are whole pixels.
   constexpr double kLeft = kFoldMargin + 1, kRight = kSurfaceWidth - 2 - kFoldMargin;
-  constexpr double kTop = kWorkTop + kFoldMargin + 1, kBottom = kSurfaceHeight - 2 - kFoldMargin;
+  constexpr double kTop = kWorkTop + kFoldMargin + 1;
+  const double lowest = bottom - 1 - kFoldMargin;
   // Round the legend, the pixels of a line between whole pixels lie within
   // half a pixel of it, and its ends within half a pixel of the faces'
   // corners: two pixels with the stroke.
   constexpr double kReach = kFoldMargin + 2;
   const Extent& e = footprint.extent();
   const double fits =
-      std::min({1.0, (kRight - kLeft) / (e.right - e.left), (kBottom - kTop) / (e.bottom - e.top)});
+      std::min({1.0, (kRight - kLeft) / (e.right - e.left), (lowest - kTop) / (e.bottom - e.top)});
   FoldPlace best{80, 80, 0};
   long long best_distance = -1;
   for (int step = 0; step <= 200 && best_distance < 0; ++step) {
@@ -145,7 +146,7 @@ FoldPlace PlaceClearOfLegend(const FoldFootprint& footprint) {
     const int x_first = static_cast<int>(std::ceil(kLeft - scale * e.left));
     const int x_last = static_cast<int>(std::floor(kRight - scale * e.right));
     const int y_first = static_cast<int>(std::ceil(kTop - scale * e.top));
-    const int y_last = static_cast<int>(std::floor(kBottom - scale * e.bottom));
+    const int y_last = static_cast<int>(std::floor(lowest - scale * e.bottom));
     for (int y = y_first; y <= y_last && x_first <= x_last; ++y) {
       // The fold keeps clear of the legend's rows, or passes right of it;
       // moved right, it only keeps further clear.

@@ -86,8 +86,9 @@ class FoldFootprint {
 // pixels clear at its edges and round the legend's box, with the cube's
 // origin as near the cube figure's (80, 80) as that allows. The scale is 1,
 // the cube's own size, unless the frames need more room; then the largest,
-// in steps of 1/200, that fits.
-FoldPlace PlaceClearOfLegend(const FoldFootprint& footprint);
+// in steps of 1/200, that fits. With `bottom`, the work area ends at that
+// row (a replay keeps clear of its slider so).
+FoldPlace PlaceClearOfLegend(const FoldFootprint& footprint, int bottom = kSurfaceHeight - 1);
 // The work area cleared but for the legend's box.
 void ClearWorkAreaButLegend(Screen& s);
 // Fills the convex four-sided figure with its corners in order, row by row

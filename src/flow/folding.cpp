@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "flow/replay.h"
+
 namespace cubenet {
 
 namespace {
@@ -14,26 +16,46 @@ namespace {
 constexpr int kClosedMilliseconds = 200;
 constexpr int kMeetingMilliseconds = kPauseMilliseconds;
 
-constexpr std::array<Target, 2 + kGridColumns* kGridRows> kAreas = [] {
-  std::array<Target, 2 + kGridColumns * kGridRows> out{};
+constexpr int kCellCount = kGridColumns * kGridRows;
+constexpr int kAgainArea = kFoldingOkArea + 1;
+
+// 終わり, the cells row by row, OK, and 「もう一度見る」 when a fold can be
+// watched again.
+constexpr std::array<Target, 3 + kCellCount> kAreas = [] {
+  std::array<Target, 3 + kCellCount> out{};
   out[kFoldingEndArea] = {kEndBox.x1, kEndBox.x2, kEndBox.y1, kEndBox.y2, true};
   for (int r = 0; r < kGridRows; ++r) {
     for (int c = 0; c < kGridColumns; ++c) {
       const int x = kGridX + c * kGridCell, y = kGridY + r * kGridCell;
-      out[static_cast<std::size_t>(1 + r * kGridColumns + c)] = {x, x + kGridCell, y, y + kGridCell,
-                                                                 false};
+      out[static_cast<std::size_t>(1 + r * kGridColumns + c)] = {x, x + kGridCell, y,
+                                                                 y + kGridCell};
     }
   }
-  out[kFoldingOkArea] = {kOkBox.x1, kOkBox.x2, kOkBox.y1, kOkBox.y2, false};
+  out[kFoldingOkArea] = {kOkBox.x1, kOkBox.x2, kOkBox.y1, kOkBox.y2};
+  out[kAgainArea] = {kAgainBox.x1, kAgainBox.x2, kAgainBox.y1, kAgainBox.y2};
   return out;
 }();
 
-constexpr std::array<int, kAreas.size()> kOrder = [] {
+// The cells, OK, 「もう一度見る」 and 終わり, and the same without
+// 「もう一度見る」.
+constexpr std::array<int, kAreas.size()> kOrderWithAgain = [] {
   std::array<int, kAreas.size()> out{};
-  for (std::size_t i = 0; i + 1 < out.size(); ++i) out[i] = static_cast<int>(i) + 1;
-  out.back() = kFoldingEndArea;
+  for (int i = 0; i <= kCellCount; ++i) out[static_cast<std::size_t>(i)] = i + 1;
+  out[kCellCount + 1] = kAgainArea;
+  out[kCellCount + 2] = kFoldingEndArea;
   return out;
 }();
+constexpr std::array<int, kAreas.size() - 1> kOrder = [] {
+  std::array<int, kAreas.size() - 1> out{};
+  for (int i = 0; i <= kCellCount; ++i) out[static_cast<std::size_t>(i)] = i + 1;
+  out[kCellCount + 1] = kFoldingEndArea;
+  return out;
+}();
+
+const Targets& TargetsWithAgain() {
+  static const Targets kTargets{kAreas, kOrderWithAgain, kCellCount + 1};
+  return kTargets;
+}
 
 // Draws the fold frame by frame on the clock, from the squares lying flat
 // to the cube closed or the two squares that meet; a closed cube then moves
@@ -70,13 +92,14 @@ Task<bool> PlaySquaresFold(Program& p, const LaidSquares& laid, const Folding& f
   co_return !ended_by_input;
 }
 
-// Collects clicks on the grid until OK: a click on a cell lays a square or
-// takes it away, and the grid is drawn again; the first change after a
-// result (`result_shown`) takes that result away (its line, the cuts on the
-// cube, the marks of two squares that met), so that no result stands beside
-// squares it no longer belongs to. End ends the program from inside the
-// loop.
-Task<> LaySquares(Program& p, FoldingRun& run, bool result_shown) {
+// Collects clicks on the grid until OK, or 「もう一度見る」 while the result
+// of a fold stands (false then): a click on a cell lays a square or takes it
+// away, and the grid is drawn again; the first change after a result
+// (`result_shown`) takes that result away (its line, the cuts on the cube,
+// the marks of two squares that met, 「もう一度見る」), so that no result
+// stands beside squares it no longer belongs to. End ends the program from
+// inside the loop.
+Task<bool> LaySquares(Program& p, FoldingRun& run, bool result_shown, bool again_shown) {
   Screen& s = p.scr;
   for (;;) {
     // A click counts at the release, at the position read after it.
@@ -85,23 +108,33 @@ Task<> LaySquares(Program& p, FoldingRun& run, bool result_shown) {
     p.MX = s.PointerX();
     p.MY = s.PointerY();
     if (kAreas[kFoldingEndArea].Contains(p.MX, p.MY)) s.EndProgram();
-    if (kAreas[kFoldingOkArea].Contains(p.MX, p.MY)) co_return;
+    if (kAreas[kFoldingOkArea].Contains(p.MX, p.MY)) co_return true;
+    if (again_shown && kAreas[kAgainArea].Contains(p.MX, p.MY)) co_return false;
     const std::optional<Cell> cell = CellAt(p.MX, p.MY);
     if (!cell || !run.laid.Toggle(*cell)) continue;
     if (result_shown) {
       ClearResultLine(s);
       DrawFoldingScreen(p, run, nullptr);
-      result_shown = false;
+      s.UseTargets(FoldingTargets());
+      result_shown = again_shown = false;
     } else {
       DrawGrid(p, run.laid, nullptr);
     }
   }
 }
 
+// The screen at rest with a result, and with 「もう一度見る」 after a fold.
+void DrawResultScreen(Program& p, const FoldingRun& run, const FoldingResult& result) {
+  DrawFoldingScreen(p, run, &result);
+  const bool folded = result.folding.kind != Folding::Kind::kNotSixJoined;
+  if (folded) DrawAgainButton(p.scr);
+  p.scr.UseTargets(folded ? TargetsWithAgain() : FoldingTargets());
+}
+
 // After OK: folds the squares when six are joined, and shows the result in
 // place of the last one. A click during the fold ends it at once with the
 // result and does nothing else, but on End, which ends the program.
-Task<> ShowFolding(Program& p, FoldingRun& run) {
+Task<FoldingResult> ShowFolding(Program& p, FoldingRun& run) {
   Screen& s = p.scr;
   FoldingResult result{FoldUp(run.laid)};
   const Folding& folding = result.folding;
@@ -120,21 +153,37 @@ Task<> ShowFolding(Program& p, FoldingRun& run) {
       if (kAreas[kFoldingEndArea].Contains(s.PointerX(), s.PointerY())) s.EndProgram();
     }
   }
-  DrawFoldingScreen(p, run, &result);
+  DrawResultScreen(p, run, result);
   s.DrawText(kResultX, kResultY, FoldingLine(result), 1, 1, kResultColour);
   if (result.found_last) {
     s.ServiceEvents();
     DrawRings(s, 1);
     s.ServiceEvents();
     co_await s.Pause();
-    DrawFoldingScreen(p, run, &result);
+    DrawResultScreen(p, run, result);
   }
+  co_return result;
+}
+
+// The last fold again, stepped through at the learner's pace (replay.h),
+// placed clear of the slider; then the result as it stood.
+Task<> WatchFoldAgain(Program& p, const FoldingRun& run, const FoldingResult& result) {
+  const Folding& folding = result.folding;
+  FoldFootprint footprint;
+  for (int frame = 0; frame <= folding.last_frame; ++frame) {
+    footprint.Add(FoldSquares(run.laid, folding.hanging, frame));
+  }
+  const FoldPlace at = PlaceClearOfLegend(footprint, kSliderTop - 1);
+  co_await WatchAgain(p, folding.last_frame,
+                      [&](int frame) { DrawSquaresFrame(p, at, run.laid, folding, frame); });
+  DrawResultScreen(p, run, result);
 }
 
 }  // namespace
 
 const Targets& FoldingTargets() {
-  static const Targets kTargets{kAreas, kOrder};
+  // 「もう一度見る」, the last area, left out.
+  static const Targets kTargets{std::span<const Target>(kAreas.data(), kAreas.size() - 1), kOrder};
   return kTargets;
 }
 
@@ -150,10 +199,16 @@ Task<> RunFolding(Program& p) {
   FoldingRun run;
   DrawFoldingScreen(p, run, nullptr);
   s.ServiceEvents();
-  for (bool result_shown = false;; result_shown = true) {
-    co_await LaySquares(p, run, result_shown);
+  std::optional<FoldingResult> result;
+  for (;;) {
+    const bool folded = result && result->folding.kind != Folding::Kind::kNotSixJoined;
+    const bool ok = co_await LaySquares(p, run, result.has_value(), folded);
     s.ServiceEvents();
-    co_await ShowFolding(p, run);
+    if (!ok) {
+      co_await WatchFoldAgain(p, run, *result);
+    } else {
+      result = co_await ShowFolding(p, run);
+    }
     s.ServiceEvents();
   }
 }

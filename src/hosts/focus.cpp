@@ -142,13 +142,27 @@ class KeyboardFocus {
       case FocusKey::kRight:
       case FocusKey::kUp:
       case FocusKey::kDown:
-        position_ = ArrowMove(targets_, position_, key);
-        break;
-      case FocusKey::kActivate:
+      case FocusKey::kActivate: {
+        // A target whose keys click others: ← its `back`, → and the
+        // activation its `on`.
+        const Target& t = targets_.At(position_);
+        const int other = key == FocusKey::kLeft                                  ? t.back
+                          : key == FocusKey::kRight || key == FocusKey::kActivate ? t.on
+                                                                                  : -1;
+        if (key != FocusKey::kActivate && other < 0) {
+          position_ = ArrowMove(targets_, position_, key);
+          break;
+        }
         if (context.pointer_held || context.repeat) return action;
         action.click = true;
-        action.at = ActivationPoint(targets_, position_);
+        if (other < 0) {
+          action.at = ActivationPoint(targets_, position_);
+        } else {
+          const Target& a = targets_.areas[static_cast<std::size_t>(other)];
+          action.at = {(a.x_lo + a.x_hi) / 2, (a.y_lo + a.y_hi) / 2};
+        }
         return action;
+      }
     }
     if (position_ != before) {
       action.outline_changed = true;
@@ -216,9 +230,16 @@ void KeyboardInput::DropQueuedClicks() {
 }
 
 void KeyboardInput::SetTargets(const Targets& targets) {
+  const Target was = targets_.At(position_);
   if (shown_) stale_ = Union(stale_, OutlineBounds(targets_, position_));
   targets_ = targets.areas.empty() ? CubeTargets() : targets;
-  position_ = 0;
+  position_ = targets_.first;
+  for (int i = 0; i < targets_.size(); ++i) {
+    const Target& t = targets_.At(i);
+    if (t.x_lo == was.x_lo && t.x_hi == was.x_hi && t.y_lo == was.y_lo && t.y_hi == was.y_hi) {
+      position_ = i;
+    }
+  }
   if (shown_) stale_ = Union(stale_, OutlineBounds(targets_, position_));
 }
 

@@ -158,8 +158,9 @@ class KeyboardInput {
   // left held.
   void DropQueuedClicks();
   // The targets that the focus moves over from now on (at first the
-  // cube's): the focus goes to the first of them, and where its outline was
-  // and is joins stale() when it shows.
+  // cube's): the focus stays on the target it is on when the new table has
+  // one with the same hit area, else it goes to the table's `first`; where
+  // its outline was and is joins stale() when it shows.
   void SetTargets(const Targets& targets);
   const Targets& targets() const { return targets_; }
 

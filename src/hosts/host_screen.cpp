@@ -31,6 +31,7 @@ void HostScreen::OnPointerMove(int window_x, int window_y) {
 
 void HostScreen::OnButton(bool down, int window_x, int window_y) {
   button_ = down ? 1 : 0;
+  dragging_ = false;
   if (down) {
     keys_.OnPointerPress();
     // The mouse's press wins over a finger held at the same time, which then
@@ -61,17 +62,55 @@ void HostScreen::OnWindowSize(int width, int height) {
 
 void HostScreen::OnTouchPress(std::int64_t finger, int window_x, int window_y) {
   // As a real press, it hides the focus.
-  if (touch_.OnPress(finger, window_x, window_y, View(),
-                     {.pausing = pausing_, .pointer_held = button_ != 0})) {
-    keys_.OnPointerPress();
+  if (dragging_ || !touch_.OnPress(finger, window_x, window_y, View(),
+                                   {.pausing = pausing_, .pointer_held = button_ != 0})) {
+    return;
   }
+  keys_.OnPointerPress();
+  const int chosen = touch_.chosen();
+  if (chosen == kNoTarget || !touch_.targets().At(chosen).drag) return;
+  // A slider: the finger is the pointer with its button held, and clicks
+  // nothing at its lift.
+  touch_.Cancel();
+  dragging_ = true;
+  drag_finger_ = finger;
+  drag_target_ = touch_.targets().At(chosen);
+  DragTo(window_x, window_y);
+  button_ = 1;
+  button_event_ = true;
+}
+
+void HostScreen::DragTo(int window_x, int window_y) {
+  const Target& t = drag_target_;
+  const SurfacePoint under = SurfacePixelUnder(placement_, window_x, window_y);
+  const FocusPoint at{std::clamp(under.x, t.x_lo + 1, t.x_hi - 1),
+                      std::clamp(under.y, t.y_lo + 1, t.y_hi - 1)};
+  const FocusPoint w = WindowPixelOf(at, placement_);
+  pointer_x_ = w.x;
+  pointer_y_ = w.y;
+}
+
+void HostScreen::EndDrag() {
+  dragging_ = false;
+  button_ = 0;
+  button_event_ = true;
 }
 
 void HostScreen::OnTouchMove(std::int64_t finger, int window_x, int window_y) {
+  if (dragging_) {
+    if (finger == drag_finger_) DragTo(window_x, window_y);
+    return;
+  }
   touch_.OnMove(finger, window_x, window_y, View());
 }
 
 void HostScreen::OnTouchLift(std::int64_t finger, int window_x, int window_y) {
+  if (dragging_) {
+    if (finger != drag_finger_) return;
+    DragTo(window_x, window_y);
+    EndDrag();
+    return;
+  }
   const std::optional<FocusPoint> click = touch_.OnLift(
       finger, window_x, window_y, View(), {.pausing = pausing_, .pointer_held = button_ != 0});
   // Its click ends the pass, as a key's does.
@@ -82,7 +121,13 @@ void HostScreen::OnTouchLift(std::int64_t finger, int window_x, int window_y) {
   }
 }
 
-void HostScreen::OnTouchCancel(std::int64_t finger) { touch_.OnCancel(finger); }
+void HostScreen::OnTouchCancel(std::int64_t finger) {
+  if (dragging_) {
+    if (finger == drag_finger_) EndDrag();
+    return;
+  }
+  touch_.OnCancel(finger);
+}
 
 void HostScreen::SetTouchReach(int window_pixels) {
   reach_ = std::max(1, window_pixels);

@@ -45,7 +45,9 @@ namespace cubenet {
 //    if only for no time, so that the frame is shown.
 //  - A finger (touch.h) chooses the target nearest it and clicks it when it
 //    lifts, through the presses and releases that keys feed; a pause takes
-//    a held finger back, and keys take a held finger for a held button.
+//    a held finger back, and keys take a held finger for a held button. A
+//    finger that chooses a slider (Target::drag) is the pointer instead,
+//    its button held until the finger lifts.
 //    Its loupe goes over the presented picture, never into the surface,
 //    and where it was is presented again, so that after the lift the window
 //    is what the mouse would have left.
@@ -232,6 +234,11 @@ class HostScreen : public Screen {
   void ComposeBlock(const PixelTarget& block, int x, int y);
   // The window as a finger's choice needs it.
   TouchView View() const { return {placement_, window_w_, window_h_, reach_}; }
+  // A finger on a slider (a drag target) is the pointer: at the surface
+  // pixel under it, kept inside the target; at its lift or cancel the
+  // button is released.
+  void DragTo(int window_x, int window_y);
+  void EndDrag();
 
   // The wait the program is in, and the routine that waits.
   struct Waiting {
@@ -269,6 +276,9 @@ class HostScreen : public Screen {
   // The finger and its reach.
   TouchInput touch_;
   int reach_ = kDefaultTouchReach;
+  bool dragging_ = false;
+  std::int64_t drag_finger_ = 0;
+  Target drag_target_{};
   // The composer: the window's format, the scaler and the loupe's inks in
   // it; the surface as last presented, so that only what changed goes out;
   // one band of window pixels; the window rectangles of the frame.

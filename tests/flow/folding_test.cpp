@@ -71,6 +71,7 @@ struct Rest {
   std::string cuts = "000000000000";
   std::string line;
   std::set<int> found;
+  bool again = false;  // 「もう一度見る」, after a fold
 };
 
 Surface RestOutsideTheGrid(const Rest& rest) {
@@ -96,6 +97,12 @@ Surface RestOutsideTheGrid(const Rest& rest) {
     DrawNetSquares(p, {f.cells, &f.shaded, f.finish, 7, 7 * f.shaded.c + 2, 7 * f.shaded.r + 2});
   }
   s.DrawText(8, 361, "見つけた展開図", 1, 1, 11);
+  // 「もう一度見る」 below the cube: a white box from (8, 244) to (112, 266),
+  // its label in black from (12, 247).
+  if (rest.again) {
+    s.FillBox(8, 244, 112, 266, 13);
+    s.DrawText(12, 247, "もう一度見る", 1, 1, 0);
+  }
   s.DrawText(8, 377, "あと" + std::to_string(11 - static_cast<int>(rest.found.size())) + "こ", 1, 1,
              11);
   return s.surface();
@@ -225,8 +232,8 @@ TEST(Folding, FindsAllElevenInOneRunWithTheCutsOfTheAnswerTable) {
     found.insert(n);
     const std::vector<Cell> now = laid;
     const Rest rest{table.RI(n, 1),
-                    SameShapeLine(n) + (n == 11 ? "11この展開図をぜんぶ見つけました。" : ""),
-                    found};
+                    SameShapeLine(n) + (n == 11 ? "11この展開図をぜんぶ見つけました。" : ""), found,
+                    true};
     f.s.Then([now, rest](ScriptedScreen& s) { ExpectRest(s.surface(), now, rest); });
   }
   ASSERT_EQ(f.Run(), Stop::kWaiting);
@@ -254,7 +261,7 @@ TEST(Folding, ShowsTheCutsOfAFigureTurnedAndNamesTheShapeTurnedOver) {
   f.Lay(turned);
   f.Ok();
   ASSERT_EQ(f.Run(), Stop::kWaiting);
-  ExpectRest(f.Screen(), turned, {table.RI(8, 2), SameShapeLine(8), {8}});
+  ExpectRest(f.Screen(), turned, {table.RI(8, 2), SameShapeLine(8), {8}, true});
   // No.2 turned over about its diagonal: the same shape, its line, its number.
   std::vector<Cell> mirrored;
   for (const Cell& c : FigureCells(2, 0, 0)) mirrored.push_back({c.r + 2, c.c + 1});
@@ -264,7 +271,7 @@ TEST(Folding, ShowsTheCutsOfAFigureTurnedAndNamesTheShapeTurnedOver) {
   ASSERT_EQ(g.Run(), Stop::kWaiting);
   // Cutting edges 2, 3, 4, 5, 6, 9 and 12 unfolds the cube into this mirror
   // image of No.2, with the bottom face on the shaded square.
-  ExpectRest(g.Screen(), mirrored, {"011111001001", SameShapeLine(2), {2}});
+  ExpectRest(g.Screen(), mirrored, {"011111001001", SameShapeLine(2), {2}, true});
 }
 
 TEST(Folding, SaysWhenAShapeWasFoundAlready) {
@@ -299,7 +306,8 @@ TEST(Folding, ShowsTheTwoSquaresThatMeetAndSaysTheFacesOverlap) {
   f.Lay(row);
   f.Ok();
   ASSERT_EQ(f.Run(), Stop::kWaiting);
-  ExpectRest(f.Screen(), row, {"000000000000", "面が重なります。立方体になりません。", {}}, {0, 4});
+  ExpectRest(f.Screen(), row, {"000000000000", "面が重なります。立方体になりません。", {}, true},
+             {0, 4});
   // Round a corner of the grid's squares: the one below the shaded square
   // and the one below its right neighbour meet on the front face. The marks
   // go with the first change.
@@ -308,8 +316,8 @@ TEST(Folding, ShowsTheTwoSquaresThatMeetAndSaysTheFacesOverlap) {
   g.Lay(block);
   g.Ok();
   g.s.Then([&block](ScriptedScreen& s) {
-    ExpectRest(s.surface(), block, {"000000000000", "面が重なります。立方体になりません。", {}},
-               {2, 3});
+    ExpectRest(s.surface(), block,
+               {"000000000000", "面が重なります。立方体になりません。", {}, true}, {2, 3});
   });
   g.Lay({{6, 2}});
   ASSERT_EQ(g.Run(), Stop::kWaiting);
@@ -359,7 +367,7 @@ TEST(Folding, TheFirstChangeAfterAResultTakesItAwayButNotTheFoundRow) {
     ScriptedScreen table_screen;
     Program table(table_screen);
     LoadAnswerTable(table);
-    ExpectRest(s.surface(), net, {table.RI(10, 1), SameShapeLine(10), {10}});
+    ExpectRest(s.surface(), net, {table.RI(10, 1), SameShapeLine(10), {10}, true});
   });
   f.Lay({net.back()});
   ASSERT_EQ(f.Run(), Stop::kWaiting);
@@ -564,7 +572,7 @@ TEST_P(SquaresFoldFrames, RunFromTheFlatSquaresToTheCubeAtTheCubeFiguresPlace) {
   EXPECT_NE(Differences(rec.frames[middle], rec.frames.front()), 0);
   EXPECT_NE(Differences(rec.frames[middle], closed), 0);
   // Then the screen at rest: the cube figure as the puzzle draws that cut set.
-  ExpectRest(f.Screen(), laid, {pattern, SameShapeLine(n), {n}});
+  ExpectRest(f.Screen(), laid, {pattern, SameShapeLine(n), {n}, true});
   EXPECT_EQ(f.p.X, 80);
   EXPECT_EQ(f.p.Y, 80);
 }
@@ -657,6 +665,116 @@ TEST(Folding, EndsWhenTheWindowIsClosedDuringTheFold) {
   };
   EXPECT_EQ(f.Run(), Stop::kEnded);
   EXPECT_EQ(f.s.frame_waits(), 10);
+}
+
+// The fold again, from 「もう一度見る」: played once more step by step, the
+// same frames above the slider where the fold kept above it, stepped back
+// and on, and 「もどる」 back to the result as it stood.
+TEST(Folding, WatchesTheFoldAgainAtTheLearnersPaceAndGoesBack) {
+  const std::vector<Cell> laid = FigureCells(9, 1, 1);
+  Folder f;
+  std::vector<Surface> fold, replay;
+  Surface rest, stepped, back;
+  f.Lay(laid);
+  f.s.Then([&](ScriptedScreen& s) {
+    s.on_frame = [&](ScriptedScreen& on) { fold.push_back(on.surface()); };
+  });
+  f.Ok();
+  f.s.Then([&](ScriptedScreen& s) {
+    rest = s.surface();
+    s.on_frame = [&](ScriptedScreen& on) { replay.push_back(on.surface()); };
+  });
+  Click(f.s, {60, 255});  // 「もう一度見る」
+  f.s.AdvanceClock(5);
+  Click(f.s, {110, 380});  // a step back, twice
+  Click(f.s, {110, 380});
+  f.s.Then([&](ScriptedScreen& s) { stepped = s.surface(); });
+  Click(f.s, {44, 380});  // 「もどる」
+  f.s.Then([&](ScriptedScreen& s) { back = s.surface(); });
+  ASSERT_EQ(f.Run(), Stop::kWaiting);
+  // The fold's 76 frames, and its glide; the replay's 75 waits after its
+  // steps but the last.
+  ASSERT_EQ(fold.size(), static_cast<std::size_t>(kFoldFrames + kMoveFrames + 1));
+  ASSERT_EQ(replay.size(), static_cast<std::size_t>(kFoldFrames));
+  int differ = 0;
+  for (int k = 0; k < kFoldFrames; ++k) {
+    for (int y = 0; y < 364; ++y) {
+      for (int x = 0; x < kSurfaceWidth; ++x) {
+        differ += replay[static_cast<std::size_t>(k)].At(x, y) !=
+                  (y < 48 && x < 495 ? rest.At(x, y) : fold[static_cast<std::size_t>(k)].At(x, y));
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0) << "the replay is not the fold";
+  // The knob stood at the last step, then two steps back.
+  const auto knob = [](const Surface& s) {
+    for (int x = 136; x <= 588; ++x) {
+      if (s.At(x, 372) == 13) return x + 4;
+    }
+    return -1;
+  };
+  EXPECT_EQ(knob(replay.back()), 144 + (74 * 436 + 37) / 75);
+  EXPECT_EQ(knob(stepped), 144 + (73 * 436 + 37) / 75);
+  // Step 73 above the slider, as the fold drew its frame 73.
+  for (int y = 50; y < 364; ++y) {
+    for (int x = 0; x < kSurfaceWidth; ++x) {
+      ASSERT_EQ(stepped.At(x, y), fold[73].At(x, y)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(Differences(back, rest), 0);
+  // And after two squares met, the fold to where they met.
+  Folder g;
+  std::vector<Surface> again;
+  g.Lay({{1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}});
+  g.Ok();
+  g.s.Then([&](ScriptedScreen& s) {
+    s.on_frame = [&](ScriptedScreen& on) { again.push_back(on.surface()); };
+  });
+  Click(g.s, {60, 255});
+  g.s.AdvanceClock(5);
+  g.s.Then([&](ScriptedScreen& s) { again.push_back(s.surface()); });
+  ASSERT_EQ(g.Run(), Stop::kWaiting);
+  ASSERT_EQ(again.size(), 61u);
+  int warned = 0;
+  for (int y = 50; y < 364; ++y) {
+    for (int x = 0; x < kSurfaceWidth; ++x) warned += again.back().At(x, y) == kWarning;
+  }
+  EXPECT_GT(warned, 0);
+}
+
+TEST(FoldingTargets, TakeInTheButtonAfterAFoldAndTheSliderInTheReplay) {
+  Folder f;
+  f.Lay(FigureCells(9, 1, 1));
+  f.Ok();
+  std::vector<int> sizes;
+  const auto size = [&](ScriptedScreen& s) { sizes.push_back(s.targets().size()); };
+  f.s.Then(size);
+  Click(f.s, {60, 255});
+  f.s.AdvanceClock(5);
+  f.s.Then(size);
+  Click(f.s, {44, 380});
+  f.s.Then(size);
+  Click(f.s, CellPoint({7, 5}));  // no change: six lie already
+  f.s.Then(size);
+  Click(f.s, CellPoint(FigureCells(9, 1, 1).back()));
+  f.s.Then(size);
+  ASSERT_EQ(f.Run(), Stop::kWaiting);
+  EXPECT_EQ(sizes, (std::vector<int>{51, 5, 51, 51, 50}));
+  const Targets& t = f.s.targets();
+  EXPECT_EQ(t.size(), 50);
+  // With the button: the cells, OK, the button, End; and back from the
+  // replay the focus goes to the button.
+  Folder g;
+  g.Lay(FigureCells(9, 1, 1));
+  g.Ok();
+  ASSERT_EQ(g.Run(), Stop::kWaiting);
+  const Targets& with = g.s.targets();
+  ASSERT_EQ(with.size(), 51);
+  EXPECT_EQ(ActivationPoint(with, 48).x, kOkButton.x);
+  EXPECT_EQ(ActivationPoint(with, 49).x, 60);
+  EXPECT_EQ(ActivationPoint(with, 49).y, 255);
+  EXPECT_EQ(ActivationPoint(with, 50).x, kEndButton.x);
+  EXPECT_EQ(with.first, 49);
 }
 
 TEST(FoldingTargets, AreTheCellsRowByRowThenOkThenEnd) {

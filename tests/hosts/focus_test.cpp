@@ -642,5 +642,47 @@ TEST(FocusTable, ANewTableTakesTheFocusToItsFirstAndRepairsBothOutlines) {
   EXPECT_EQ(in.targets().size(), kFocusTargets);
 }
 
+// A slider between two steps: ← and → on it click the steps, Space and
+// Enter the step on; Up and Down still move the focus.
+constexpr std::array<Target, 4> kSliderBoxes = {{{10, 30, 10, 30},
+                                                 {40, 140, 10, 30, false, true, 0, 2},
+                                                 {150, 170, 10, 30},
+                                                 {40, 140, 50, 70}}};
+constexpr std::array<int, 4> kSliderOrder = {1, 0, 2, 3};
+const Targets kSliderTargets{kSliderBoxes, kSliderOrder, 3};
+
+TEST(FocusTable, ArrowsOnASliderClickItsStepsAndActivationTheStepOn) {
+  KeyboardInput in;
+  in.SetTargets(kSliderTargets);
+  EXPECT_EQ(in.position(), 3);  // the table's first
+  in.OnKey(FocusKey::kNext, {});
+  in.OnKey(FocusKey::kNext, {});  // round to the slider
+  ASSERT_EQ(in.position(), 0);
+  const auto fed = [&](FocusKey key) {
+    EXPECT_TRUE(in.OnKey(key, {}));
+    const auto press = in.TakeFed();
+    const auto release = in.TakeFed();
+    EXPECT_TRUE(press.has_value() && release.has_value());
+    EXPECT_EQ(in.position(), 0);  // the focus stays on the slider
+    return press ? press->at.x : -1;
+  };
+  EXPECT_EQ(fed(FocusKey::kLeft), 20);
+  EXPECT_EQ(fed(FocusKey::kRight), 160);
+  EXPECT_EQ(fed(FocusKey::kActivate), 160);
+  // Not on auto-repeat, nor while the button is held.
+  EXPECT_FALSE(in.OnKey(FocusKey::kLeft, {.repeat = true}));
+  EXPECT_FALSE(in.OnKey(FocusKey::kRight, {.pointer_held = true}));
+  EXPECT_EQ(in.position(), 0);
+  in.OnKey(FocusKey::kDown, {});
+  EXPECT_EQ(in.position(), 3);
+  // A new table keeps the focus on a hit area that it has too.
+  in.OnKey(FocusKey::kUp, {});
+  in.OnKey(FocusKey::kNext, {});  // the step back, (10, 30, 10, 30)
+  in.SetTargets(kBoxTargets);
+  EXPECT_EQ(in.position(), 2);  // kBoxes[0] is third in its order
+  in.SetTargets(kSliderTargets);
+  EXPECT_EQ(in.position(), 1);
+}
+
 }  // namespace
 }  // namespace cubenet

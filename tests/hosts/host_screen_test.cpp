@@ -12,6 +12,7 @@
 #include "cube/cube.h"
 #include "flow/explore.h"
 #include "flow/folding.h"
+#include "flow/replay.h"
 #include "program/program.h"
 #include "screen/palette.h"
 #include "support/play.h"
@@ -1055,6 +1056,40 @@ TEST(HostTargets, EndByAKeyOrAFingerDuringTheFoldEndsTheProgram) {
     EXPECT_THROW(Drive(h, RunFolding(p)), ProgramEnded);
     EXPECT_LT(h.now(), at_ms + 100);
   }
+}
+
+}  // namespace
+}  // namespace cubenet
+
+namespace cubenet {
+namespace {
+
+// The replay's slider through the host: ← and → on the focused track click
+// the steps back and on, Enter steps on, and a finger on the track drags
+// the knob as the mouse would, from below the track where it touched.
+TEST(HostTargets, KeysStepTheReplaysSliderAndAFingerDragsIt) {
+  FakeHost h;
+  const auto knob = [](int step) { return 144 + (step * 436 + 15) / 30; };
+  std::int64_t at = h.now() + 1000;  // the replay has played to its end
+  for (const FocusKey k :
+       {FocusKey::kNext, FocusKey::kLeft, FocusKey::kLeft, FocusKey::kRight, FocusKey::kActivate}) {
+    h.Arrives(at += 10, FakeHost::Key(k));
+  }
+  h.Arrives(at += 10, FakeHost::TouchDown(1, knob(10), 398));
+  h.Arrives(at += 10, FakeHost::TouchMove(1, knob(20), 380));
+  h.Arrives(at += 10, FakeHost::TouchDown(2, knob(3), 380));  // a second finger: nothing
+  h.Arrives(at += 10, FakeHost::TouchMove(1, 639, 200));
+  h.Arrives(at += 10, FakeHost::TouchUp(1, knob(25), 200));
+  h.Arrives(at += 10, FakeHost::TouchUp(2, knob(3), 380));
+  Program p(h);
+  std::vector<int> drawn;
+  EXPECT_THROW(Drive(h, WatchAgain(p, 30, [&](int k) { drawn.push_back(k); })), Idle);
+  std::vector<int> want;
+  for (int k = 0; k <= 30; ++k) want.push_back(k);
+  want.insert(want.end(), {29, 28, 29, 30, 10, 20, 30, 25});
+  EXPECT_EQ(drawn, want);
+  EXPECT_EQ(h.ButtonDown(), 0);
+  EXPECT_FALSE(h.touch_held());
 }
 
 }  // namespace
