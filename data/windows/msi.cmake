@@ -25,7 +25,8 @@ set(CUBENET_MSI_DOWNGRADE_MESSAGE
 # id), the name in Japanese.
 set(CUBENET_MSI_SHORTCUTS
     "CUBENET|立方体の展開図|"
-    "EXPLORE|自由に切って開く|--explore")
+    "EXPLORE|自由に切って開く|--explore"
+    "FOLD|組み立てて調べる|--fold")
 
 foreach(text IN LISTS CUBENET_MSI_PRODUCT_NAME CUBENET_MSI_DOWNGRADE_MESSAGE CUBENET_MSI_SHORTCUTS)
   if(text MATCHES "'")

@@ -19,8 +19,8 @@ comparison always writes the screenshot and the expected surface there.
 The support lives in e2e_x11 (the X server and its tools), e2e_pictures
 (the surface, the reference renderer, the window's dumps), e2e_focus (the
 keyboard focus) and e2e_session (a case's session, the run's state); the
-cases in e2e_play, e2e_keys, e2e_window, e2e_wayland, e2e_lifecycle and
-e2e_explorer. The other suites that drive the real window (under wine, the
+cases in e2e_play, e2e_keys, e2e_window, e2e_wayland, e2e_lifecycle,
+e2e_explorer and e2e_fold. The other suites that drive the real window (under wine, the
 address space's limits, the benchmarks) take the support's names from here.
 """
 
@@ -32,6 +32,7 @@ import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import e2e_explorer  # noqa: E402
+import e2e_fold  # noqa: E402
 import e2e_keys  # noqa: E402
 import e2e_lifecycle  # noqa: E402
 import e2e_play  # noqa: E402
@@ -53,7 +54,8 @@ __all__ = ["CASES", "run_cases", "Focus", "TITLE", "Placement", "identify_neares
            "send_close", "start_xvfb", "stop", "x_server_answers"]
 
 CASES = {}
-for topic in (e2e_play, e2e_lifecycle, e2e_window, e2e_keys, e2e_wayland, e2e_explorer):
+for topic in (e2e_play, e2e_lifecycle, e2e_window, e2e_keys, e2e_wayland, e2e_explorer,
+              e2e_fold):
     for name, case in topic.CASES.items():
         if name in CASES:
             raise SystemExit("two cases named %s" % name)

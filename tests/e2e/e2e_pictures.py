@@ -63,6 +63,10 @@ class Reference:
         "frames" (see render.cpp)."""
         return self._frames(self._run("explore", *steps))
 
+    def fold(self, steps):
+        """The same for the fold mode, with the explorer's steps."""
+        return self._frames(self._run("fold", *steps))
+
     @staticmethod
     def _frames(out):
         frames, at = [], 0

@@ -25,8 +25,9 @@ from e2e_x11 import (  # noqa: E402
 RING_SECONDS = 18
 # Longer than the program's pauses (1.5 s): the program waits again after it.
 PAUSE = 2.0
-# Longer than the explorer's fold (2.1 s), in the reference's script.
-FOLD_MS = 3000
+# Longer than the explorer's fold (2.1 s) and the fold mode's (2 s, or up to
+# 3 s where two squares meet and stand), in the reference's script.
+FOLD_MS = 3500
 
 
 class Session:
@@ -39,6 +40,7 @@ class Session:
         self.whole_scale = whole_scale
         self.order, self.steps = [], []
         self.explorer = "--explore" in args
+        self.folding = "--fold" in args
         self.last = None
         self.app = None
         self.wm = self.xvfb = None
@@ -208,6 +210,24 @@ class Session:
         self.steps.append("click:%d,%d" % point)
         self.focus.shown = False
 
+    def drag(self, points):
+        """Presses the button at the first surface pixel of `points`, moves
+        through the others with it held and releases it at the last."""
+        place = self.placement()
+        sub = (place.scale // 2, place.scale // 2) if place.scale else None
+        first, *rest = points
+        self.xdotool("mousemove", "--window", self.window, *place.window_at(first, sub),
+                     "mousedown", "1")
+        self.steps.append("press:%d,%d" % first)
+        for point in rest[:-1]:
+            self.xdotool("mousemove", "--window", self.window, *place.window_at(point, sub))
+            self.steps.append("move:%d,%d" % point)
+            time.sleep(0.05)
+        self.xdotool("mousemove", "--window", self.window, *place.window_at(rest[-1], sub),
+                     "mouseup", "1")
+        self.steps.append("release:%d,%d" % rest[-1])
+        self.focus.shown = False
+
     def click_marker(self, edge, sub=None):
         self.click(self.ref.markers[edge], sub)
 
@@ -245,7 +265,9 @@ class Session:
 
     def played(self, steps):
         """What the reference plays for `steps`: the puzzle in the order seen
-        so far, or the explorer."""
+        so far, the explorer or the fold mode."""
+        if self.folding:
+            return self.ref.fold(steps)
         if self.explorer:
             return self.ref.explore(steps)
         return self.ref.play(self.order, steps)
@@ -257,7 +279,7 @@ class Session:
 
     def expect_pause(self, what):
         """The screen during the pause that the last OK began."""
-        frames, _ = self.ref.play(self.order, self.steps)
+        frames, _ = self.played(self.steps)
         pauses = [f for kind, f in frames if kind == "pause"]
         if not pauses:
             raise Failure("the reference makes no pause for: " + what)
@@ -272,9 +294,9 @@ class Session:
         the flat net; the reference's script lets the fold's time pass
         before the next step. Returns the numbers of the frames seen."""
         ok = self.steps[-1]
-        fold = [f for kind, f in self.ref.explore(self.steps[:-1] + ["frames", ok])[0]
+        fold = [f for kind, f in self.played(self.steps[:-1] + ["frames", ok])[0]
                 if kind == "frame"]
-        before = self.ref.explore(self.steps[:-1] + ["show"])[0][-1][1]
+        before = self.played(self.steps[:-1] + ["show"])[0][-1][1]
         palette = self.ref.palette
         frames = {}
         for i, f in reversed(list(enumerate(fold))):

@@ -9,7 +9,7 @@
 // ORDER is the problem order as far as the test has seen it, e.g. "4,11,2";
 // the positions not given are filled so that the shuffle can reach the
 // order. Steps, taken in turn at the waits of the click loop:
-//   press:X,Y  release:X,Y  click:X,Y  clock:SECONDS  show
+//   press:X,Y  release:X,Y  click:X,Y  move:X,Y  clock:SECONDS  show
 // "show" writes the surface as it stands when the program next waits for
 // the pointer; every pause writes the surface as it stands during it. Each
 // surface goes to standard output as a line "wait" or "pause" followed by
@@ -166,6 +166,8 @@ void Script(ScriptedScreen& s, const std::vector<std::string_view>& steps, bool 
       s.Release(ParsePoint(arg).first, ParsePoint(arg).second);
     } else if (verb == "click") {
       s.Click(ParsePoint(arg).first, ParsePoint(arg).second);
+    } else if (verb == "move") {
+      s.Move(ParsePoint(arg).first, ParsePoint(arg).second);
     } else if (verb == "clock") {
       s.AdvanceClock(std::stoi(std::string(arg)));
     } else if (verb == "show") {

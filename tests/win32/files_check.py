@@ -185,7 +185,7 @@ LICENCE_TEXTS = ["GCC RUNTIME LIBRARY EXCEPTION", "1. Grant of Additional Permis
                  "2. No Weakening of GCC Copyleft."]
 # What README.txt tells in each of its languages: every option of the
 # program, and the lines that install the package silently and remove it.
-OPTIONS = ["--explore", "--whole-scale", "--help", "--version"]
+OPTIONS = ["--explore", "--fold", "--whole-scale", "--help", "--version"]
 MSIEXEC = ["msiexec /i cubenet-%s-windows-x64.msi /qn", "msiexec /x cubenet-%s-windows-x64.msi /qn"]
 
 

@@ -114,6 +114,7 @@ class WineSession(e2e.Session):
         self.focus = e2e.Focus(t.ref)
         self.order, self.steps = [], []
         self.explorer = "--explore" in args
+        self.folding = "--fold" in args
         self.last = None
         self.app = self.wm = self.xvfb = None
         self.env = None
@@ -176,12 +177,13 @@ class WineSession(e2e.Session):
     def _find_window(self):
         # Wine runs the program in the process it was started as, but the
         # window is found by its title: it is the only one on this server.
+        # The explorer's and the fold mode's add their own name to it.
         deadline = time.monotonic() + START_WAIT
         while time.monotonic() < deadline:
             if self.app.poll() is not None:
                 raise e2e.DisplayLost("cubenet.exe exited with %d at start on %s: %s" % (
                     self.app.returncode, self.display, self.error_output().strip()))
-            found = self.run("xdotool", "search", "--name", "^%s$" % TITLE,
+            found = self.run("xdotool", "search", "--name", "^%s( — .+)?$" % TITLE,
                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.split()
             window = e2e.first_viewable(self.run, found)
             if window is not None:
@@ -620,7 +622,7 @@ def uninstall_entries(s):
 
 # The Start menu's shortcuts, by name, with the arguments each gives the
 # program.
-SHORTCUTS = {TITLE: "", "自由に切って開く": "--explore"}
+SHORTCUTS = {TITLE: "", "自由に切って開く": "--explore", "組み立てて調べる": "--fold"}
 
 
 def start_menu_shortcuts(prefix, name=TITLE):
@@ -719,9 +721,10 @@ def msi_install(t):
     """The Windows Installer package as a school deploys it: a silent
     install for the machine puts the zip's files into Program Files, a
     shortcut into the Start menu and an entry into Apps & Features (with the
-    details that installed() checks), all named 立方体の展開図, and a second
-    shortcut, 自由に切って開く; the program started by the first shortcut
-    shows the first problem, by the second the explorer; the package of a
+    details that installed() checks), all named 立方体の展開図, a second
+    shortcut, 自由に切って開く, and a third, 組み立てて調べる; the program
+    started by the first shortcut shows the first problem, by the second the
+    explorer, by the third the fold mode; the package of a
     later version takes the place of this one, and this one does not go
     over the later; and a silent removal leaves nothing behind: no file,
     shortcut, registry key or value that was not in the prefix before (but
@@ -755,9 +758,11 @@ def msi_install(t):
                     if attempt == 3:
                         raise Failure(str(e)) from None
                     print("the installed program did not start, trying again: %s" % e)
-            s.explorer, s.order, s.steps = bool(given), [], []
-            if s.explorer:
-                s.expect("the explorer, from the shortcut %s" % name)
+            s.order, s.steps = [], []
+            s.explorer, s.folding = given == "--explore", given == "--fold"
+            if s.explorer or s.folding:
+                s.expect("the %s, from the shortcut %s" % (
+                    "explorer" if s.explorer else "fold mode", name))
             else:
                 s.start()
             s.close_window()
@@ -814,7 +819,7 @@ CASES = ["first_problem", "toggle_and_back", "wrong_answer", "right_answer", "wh
          "maximised_1366x768", "buttons_and_drags", "drawn_while_uncovered", "error_box",
          "command_line_box", "explore_answer", "explore_close_mid_fold", "msi_install",
          "msi_same_version",
-         "touch_signature"]
+         "touch_signature", "fold_net_and_meeting", "fold_all_eleven"]
 
 
 def main():
