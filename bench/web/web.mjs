@@ -4,7 +4,7 @@
 // draws one cube, measured in the same run. By hand, not in CI:
 //   (cd tests/web && npm ci) && (cd bench/web && npm ci)
 //   node bench/web/web.mjs [--runs N] [--json FILE] [--engines chromium,firefox,webkit]
-//                          [--figures bytes,first,click,idle,fold,full]
+//                          [--figures bytes,first,click,idle,fold,full,slow]
 // Figures:
 //   bytes      what a first visit transfers, gzip-compressed as the server
 //              sends it: what the first frame needs (FIRST_FRAME), and
@@ -29,6 +29,12 @@
 //              picture 3456 x 2160): the same click figures, and a new
 //              problem drawn whole (End, then the end line's button: from
 //              its click to the last drawing of the canvas)
+//   slow       a first visit on Slow 3G (400 kbps, a 2 s round trip) with
+//              the CPU slowed four times (Chromium's own throttling), served
+//              gzipped: navigation to the first paint (the page's first
+//              contentful paint, and when the loading line's picture was
+//              painted) and to the first problem (its first complete frame,
+//              as above)
 import {copyFileSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
@@ -37,7 +43,7 @@ import {here, option, root} from './command_line.mjs';
 import {engines, sleep} from '../../tests/web/support/engines.mjs';
 
 const RUNS = Number(option('--runs', 10));
-const FIGURES = new Set(option('--figures', 'bytes,first,click,idle,fold,full').split(','));
+const FIGURES = new Set(option('--figures', 'bytes,first,click,idle,fold,full,slow').split(','));
 const site = resolve(process.env.CUBENET_WEB_SITE || `${root}/build/web/site`);
 const VIEWPORT = {width: 1280, height: 800};
 // What cubenet's first frame needs: the page, its script and style that
@@ -134,6 +140,22 @@ const PROBE = `(function () {
   if (window.ResizeObserver) {
     var RO = window.ResizeObserver;
     window.ResizeObserver = function (fn) { return new RO(counted(fn)); };
+  }
+  // The page's first contentful paint, and when the loading line's
+  // picture (named by its alt) was first painted.
+  if (window.PerformanceObserver) {
+    try {
+      new PerformanceObserver(function (list) {
+        list.getEntries().forEach(function (e) {
+          if (e.entryType === 'paint' && e.name === 'first-contentful-paint') b.marks.fcp = e.startTime;
+          var alt = e.element && e.element.alt;
+          if (e.entryType === 'largest-contentful-paint' && alt === '読み込んでいます…' &&
+              b.marks.loadingLine === undefined) {
+            b.marks.loadingLine = e.renderTime || e.startTime;
+          }
+        });
+      }).observe({entryTypes: ['paint', 'largest-contentful-paint']});
+    } catch (e) {}
   }
   add.call(window, 'pointerup', function (e) { b.releases.push(e.timeStamp); }, true);
   add.call(window, 'resize', function (e) { b.resizes.push(e.timeStamp); }, true);
@@ -314,6 +336,47 @@ async function wholePicture(engine, url, viewport) {
 
 const FULL = {width: 3840, height: 2160};
 
+// Chromium's own network and CPU throttling, as its developer tools' Slow
+// 3G: 400 kbps each way and 2 s added to every request's round trip.
+const SLOW_3G = {offline: false, latency: 2000, downloadThroughput: 400 * 1000 / 8,
+                 uploadThroughput: 400 * 1000 / 8};
+const CPU_SLOWDOWN = 4;
+
+// RUNS first visits of `url` on Slow 3G with the CPU slowed, each on a
+// fresh page (nothing cached, no service worker), the probe put in by the
+// driver (addInitScript) so that its bytes are not sent on the slow
+// network; the files as the server sent them.
+async function slow(engine, url, server) {
+  const out = {fcp: [], loadingLine: [], first: [], order: []};
+  for (let i = 0; i < RUNS; i++) {
+    const page = await engine.open({viewport: VIEWPORT});
+    try {
+      await page.context.addInitScript(PROBE);
+      await page.cdp.send('Network.enable');
+      await page.cdp.send('Network.emulateNetworkConditions', SLOW_3G);
+      await page.cdp.send('Emulation.setCPUThrottlingRate', {rate: CPU_SLOWDOWN});
+      server.stats.requests.length = 0;
+      await page.goto(url);
+      const done = await page.waitFor(() => window.__bench && window.__bench.frame !== null, null, 60000);
+      if (!done) throw new Error(`${engine.title}: no complete frame of ${url} on Slow 3G`);
+      const b = await page.evaluate(() => ({frame: window.__bench.frame, ...window.__bench.marks}));
+      out.fcp.push(b.fcp);
+      out.loadingLine.push(b.loadingLine);
+      out.first.push(b.frame);
+      out.order.push(server.stats.requests.map((r) => r.path).join(' '));
+    } finally {
+      await page.close();
+    }
+  }
+  const ok = (v) => v.filter((x) => typeof x === 'number');
+  console.log(`${engine.title} cubenet on Slow 3G, CPU ${CPU_SLOWDOWN}x slower: first contentful paint ` +
+              `${spread(ok(out.fcp))}; the loading line painted ${spread(ok(out.loadingLine))} ` +
+              `(in ${ok(out.loadingLine).length} of ${RUNS} runs); the first problem ${spread(out.first)}; ` +
+              `runs in turn: ${out.first.map((t) => ms(t)).join(', ')} ms; requests as the server ` +
+              `got them: ${[...new Set(out.order)].join(' | ')}`);
+  return out;
+}
+
 const WAKE_UPS = new Set(['TimerFire', 'FireAnimationFrame', 'FunctionCall', 'EventDispatch',
                           'FireIdleCallback', 'v8.callFunction']);
 
@@ -483,6 +546,10 @@ try {
       click: await clicks(e, probed.url, FULL, `cubenet ${FULL.width}x${FULL.height}`),
       whole: await wholePicture(e, probed.url, FULL),
     };
+  }
+  results.slow = {};
+  for (const e of FIGURES.has('slow') ? list.filter((e) => e.name === 'chromium') : []) {
+    results.slow[e.name] = await slow(e, ours.url, ours);
   }
   results.idle = {};
   for (const e of FIGURES.has('idle') ? list : []) {
