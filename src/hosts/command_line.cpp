@@ -1,5 +1,7 @@
 #include "hosts/command_line.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -65,6 +67,21 @@ std::string Describe(CommandLine::Mistake mistake, std::string_view argument) {
       break;
   }
   return {};
+}
+
+int PutAnswer(std::string_view text, std::FILE* out, std::FILE* errors) {
+  errno = 0;
+  const bool whole = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  const bool flushed = std::fflush(out) == 0;
+  if (whole && flushed && std::ferror(out) == 0) return 0;
+  const int reason = errno;
+  std::fputs("cubenet: write error", errors);
+  if (reason != 0) {
+    std::fputs(": ", errors);
+    std::fputs(std::strerror(reason), errors);
+  }
+  std::fputc('\n', errors);
+  return 1;
 }
 
 CommandLine ReadCommandLine(std::span<const std::string_view> args) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,12 @@ CommandLine ReadCommandLine(std::span<const std::string_view> args);
 
 // A usage error in English, as a phrase: "unrecognized option '--x'".
 std::string Describe(CommandLine::Mistake mistake, std::string_view argument);
+
+// Puts out the answer to --help or --version (`text`) on `out` and flushes
+// it. A write that fails (a full disk, a pipe closed early) is said on
+// `errors` ("cubenet: write error: No space left on device") and gives
+// status 1; an answer put out whole gives 0.
+int PutAnswer(std::string_view text, std::FILE* out, std::FILE* errors);
 
 // What --help prints on a terminal, and the line after a usage error there
 // (cubenet.exe answers in a box instead: win32/command_line_box.h).
