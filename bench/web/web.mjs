@@ -49,7 +49,7 @@ const VIEWPORT = {width: 1280, height: 800};
 // What cubenet's first frame needs: the page, its script and style that
 // start the program and lay out the canvas, the loading line shown until
 // then, and the program.
-const FIRST_FRAME = ['/', '/page.js', '/page.css', '/text/loading.png', '/cubenet.js', '/cubenet.wasm'];
+const FIRST_FRAME = ['/', '/page.js', '/cubenet.js', '/cubenet.wasm'];
 const IDLE_MS = 10000;
 
 // The three.js page with the two files of three.js that it imports.

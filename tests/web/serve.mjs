@@ -5,7 +5,8 @@
 // servers send them, with an ETag; `stats` counts the bytes of the bodies.
 // `firstScript`, for the tests and the benchmark, is put in every page as
 // its first script, where a browser's driver cannot run one before the
-// page's own.
+// page's own; `pageHeaders` go out with every page (a policy that a server
+// sends as a header, for one).
 import {createServer} from 'node:http';
 import {readFile} from 'node:fs/promises';
 import {extname, join, normalize, resolve, sep} from 'node:path';
@@ -24,7 +25,7 @@ const TYPES = {
   '.css': 'text/css; charset=utf-8',
 };
 
-export function serve(folder, {port = 0, host = '127.0.0.1', firstScript = null} = {}) {
+export function serve(folder, {port = 0, host = '127.0.0.1', firstScript = null, pageHeaders = {}} = {}) {
   const root = resolve(folder);
   const stats = {requests: [], bytes: 0};
   const gzipped = new Map();
@@ -53,6 +54,7 @@ export function serve(folder, {port = 0, host = '127.0.0.1', firstScript = null}
       'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
       'Cache-Control': 'no-cache',
       'ETag': etag,
+      ...(extname(file) === '.html' ? pageHeaders : {}),
     };
     if (req.headers['if-none-match'] === etag) {
       stats.requests.push({path, bytes: 0, status: 304});

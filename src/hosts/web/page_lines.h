@@ -23,6 +23,12 @@ inline constexpr PageLine kPageLines[] = {
     {"ended", "立方体の展開図を終わりました。", 13},
     {"again", "もう一度はじめる", 13},
     {"explore", "自由に切って開く", 13},
+    // In place of the end line where the program ended with an error, or of
+    // the loading line or the picture where it could not start or stopped
+    // for good.
+    {"failed", "エラーのため止まりました。", 13},
+    // With scripts off, in place of the loading line.
+    {"noscript", "このページを使うには JavaScript を有効にしてください。", 13},
 };
 
 }  // namespace cubenet

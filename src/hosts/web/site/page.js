@@ -1,6 +1,7 @@
 // Starts the program once its WebAssembly is ready, and runs the page
 // around it: the loading line, the hint on a screen held upright, full
-// screen, the end line and its buttons, the service worker.
+// screen, the end line and its buttons, the line of an error, the service
+// worker.
 // A file of its own (no inline script), so that the page's
 // Content-Security-Policy allows no script but the site's own files.
 var Module = {};
@@ -100,18 +101,81 @@ var Module = {};
   window.addEventListener('pointerdown', function () { root.dataset.input = 'pointer'; }, true);
   window.addEventListener('keydown', function () { root.dataset.input = 'key'; }, true);
 
+  // The pictures that the page asks for only once the program has started
+  // (data-src): on a slow network they would otherwise share it with the
+  // program's own files.
+  var loadLater = function () {
+    Array.prototype.forEach.call(document.querySelectorAll('img[data-src]'), function (img) {
+      img.src = img.getAttribute('data-src');
+      img.removeAttribute('data-src');
+    });
+  };
+  var endedLine = document.getElementById('ended-line');
+  var failedLine = document.getElementById('failed-line');
+  var buttons = ended.querySelector('.buttons');
+  // `failed`: the end screen says that the program ended with an error;
+  // `dead`: it cannot start again either (it could not start at all, or it
+  // stopped for good), and the buttons go too.
+  var stopped = false;
+  var showEnd = function (failed, dead) {
+    canvas.hidden = true;
+    turn.hidden = true;
+    loading.hidden = true;
+    endedLine.hidden = failed;
+    failedLine.hidden = !failed;
+    buttons.hidden = dead;
+    ended.hidden = false;
+    if (!dead) document.getElementById(modes[mode].button).focus();
+  };
   var play = function (m) {
     mode = m;
     canvas.setAttribute('aria-label', modes[m].label);
     canvas.setAttribute('aria-describedby', modes[m].help);
     ended.hidden = true;
     Module._cubenet_play(m);
+    if (stopped) return;
     // The program has drawn its first frame by the time it first waits,
     // when this returns: the browser shows it in place of the loading line.
     loading.hidden = true;
     placeTurn();
+    loadLater();
   };
-  Module.onRuntimeInitialized = function () { play(mode); };
+  var started = false;
+  Module.onRuntimeInitialized = function () {
+    started = true;
+    play(mode);
+  };
+  // The program cannot run: its files could not be fetched, its
+  // WebAssembly compiled (a policy without 'wasm-unsafe-eval') or
+  // instantiated, or it stopped for good (an abort, a trap, an exit). In
+  // place of the loading line or the picture, the line of an error, for
+  // good.
+  var stop = function () {
+    if (stopped) return;
+    stopped = true;
+    loadLater();
+    showEnd(true, true);
+  };
+  Module.onAbort = stop;
+  var fatal = function (e) {
+    var W = window.WebAssembly;
+    return !!e && ((W && (e instanceof W.RuntimeError || e instanceof W.CompileError ||
+                          e instanceof W.LinkError)) ||
+                   (e.name === 'ExitStatus' && e.status !== 0));
+  };
+  // The program's script not loaded (its element's error, seen here as it
+  // passes down to it); before the program has started, any error left to
+  // the page (its WebAssembly's fetch refused, for one), and after it, the
+  // program's own.
+  window.addEventListener('error', function (e) {
+    var t = e.target;
+    if (t && t.tagName === 'SCRIPT' ? /cubenet\.js$/.test(t.src) : t === window && (!started || fatal(e.error))) {
+      stop();
+    }
+  }, true);
+  window.addEventListener('unhandledrejection', function (e) {
+    if (!started || fatal(e.reason)) stop();
+  });
   // Full screen: the page's button and F11, through the Fullscreen API; the
   // picture follows the viewport's new size as after any resize.
   var full = document.getElementById('fullscreen');
@@ -141,18 +205,37 @@ var Module = {};
       if (!e.repeat) toggleFullscreen();
     });
   }
-  window.addEventListener('cubenet-ended', function () {
-    canvas.hidden = true;
-    turn.hidden = true;
-    ended.hidden = false;
-    document.getElementById(modes[mode].button).focus();
+  // The run is over, with its status: 0 when the learner ended it, any
+  // other when the program ended with an error, which the end line then
+  // says instead.
+  window.addEventListener('cubenet-ended', function (e) {
+    if (!stopped) showEnd(e.detail !== 0, false);
   });
   modes.forEach(function (m, i) {
     document.getElementById(m.button).addEventListener('click', function () { play(i); });
   });
+  // The service worker's address. Where the browser enforces Trusted Types
+  // (a policy of require-trusted-types-for 'script'), one that a policy of
+  // the page's own made, which lets through the site's own sw.js and
+  // nothing else; the plain address elsewhere, or where no policy of that
+  // name is allowed.
+  var workerAddress = function () {
+    var own = new URL('sw.js', location.href).href;
+    if (!window.trustedTypes || !trustedTypes.createPolicy) return 'sw.js';
+    try {
+      return trustedTypes.createPolicy('cubenet', {
+        createScriptURL: function (url) {
+          if (new URL(url, location.href).href !== own) throw new TypeError('not the page\'s worker: ' + url);
+          return url;
+        },
+      }).createScriptURL('sw.js');
+    } catch (e) {
+      return 'sw.js';
+    }
+  };
   if ('serviceWorker' in navigator) {
     window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').catch(function () {});
+      navigator.serviceWorker.register(workerAddress()).catch(function () {});
     });
   }
 })();
