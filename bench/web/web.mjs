@@ -5,6 +5,7 @@
 //   (cd tests/web && npm ci) && (cd bench/web && npm ci)
 //   node bench/web/web.mjs [--runs N] [--json FILE] [--engines chromium,firefox,webkit]
 //                          [--figures bytes,first,click,idle,fold,full,slow]
+//                          [--before FOLDER]
 // Figures:
 //   bytes      what a first visit transfers, gzip-compressed as the server
 //              sends it: what the first frame needs (FIRST_FRAME), and
@@ -34,7 +35,8 @@
 //              gzipped: navigation to the first paint (the page's first
 //              contentful paint, and when the loading line's picture was
 //              painted) and to the first problem (its first complete frame,
-//              as above)
+//              as above); with --before, the site folder of another build
+//              too, the two loaded in turn in each run
 import {copyFileSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
@@ -342,39 +344,51 @@ const SLOW_3G = {offline: false, latency: 2000, downloadThroughput: 400 * 1000 /
                  uploadThroughput: 400 * 1000 / 8};
 const CPU_SLOWDOWN = 4;
 
-// RUNS first visits of `url` on Slow 3G with the CPU slowed, each on a
-// fresh page (nothing cached, no service worker), the probe put in by the
-// driver (addInitScript) so that its bytes are not sent on the slow
-// network; the files as the server sent them.
-async function slow(engine, url, server) {
-  const out = {fcp: [], loadingLine: [], first: [], order: []};
+// RUNS first visits on Slow 3G with the CPU slowed, of each site of
+// `sites` ([name, server]) in turn, each on a fresh page (nothing cached,
+// no service worker), the probe put in by the driver (addInitScript) so
+// that its bytes are not sent on the slow network.
+async function slow(engine, sites) {
+  const out = {};
+  for (const [name] of sites) out[name] = {fcp: [], loadingLine: [], first: [], order: []};
   for (let i = 0; i < RUNS; i++) {
-    const page = await engine.open({viewport: VIEWPORT});
-    try {
-      await page.context.addInitScript(PROBE);
-      await page.cdp.send('Network.enable');
-      await page.cdp.send('Network.emulateNetworkConditions', SLOW_3G);
-      await page.cdp.send('Emulation.setCPUThrottlingRate', {rate: CPU_SLOWDOWN});
-      server.stats.requests.length = 0;
-      await page.goto(url);
-      const done = await page.waitFor(() => window.__bench && window.__bench.frame !== null, null, 60000);
-      if (!done) throw new Error(`${engine.title}: no complete frame of ${url} on Slow 3G`);
-      const b = await page.evaluate(() => ({frame: window.__bench.frame, ...window.__bench.marks}));
-      out.fcp.push(b.fcp);
-      out.loadingLine.push(b.loadingLine);
-      out.first.push(b.frame);
-      out.order.push(server.stats.requests.map((r) => r.path).join(' '));
-    } finally {
-      await page.close();
-    }
+    for (const [name, server] of sites) await slowVisit(engine, server.url, out[name]);
   }
   const ok = (v) => v.filter((x) => typeof x === 'number');
-  console.log(`${engine.title} cubenet on Slow 3G, CPU ${CPU_SLOWDOWN}x slower: first contentful paint ` +
-              `${spread(ok(out.fcp))}; the loading line painted ${spread(ok(out.loadingLine))} ` +
-              `(in ${ok(out.loadingLine).length} of ${RUNS} runs); the first problem ${spread(out.first)}; ` +
-              `runs in turn: ${out.first.map((t) => ms(t)).join(', ')} ms; requests as the server ` +
-              `got them: ${[...new Set(out.order)].join(' | ')}`);
+  for (const [name, o] of Object.entries(out)) {
+    console.log(`${engine.title} cubenet${sites.length > 1 ? ` (${name})` : ''} on Slow 3G, CPU ` +
+                `${CPU_SLOWDOWN}x slower: first contentful paint ${spread(ok(o.fcp))}; the loading line ` +
+                `painted ${spread(ok(o.loadingLine))} (in ${ok(o.loadingLine).length} of ${RUNS} runs); ` +
+                `the first problem ${spread(o.first)}; runs in turn: ${o.first.map((t) => ms(t)).join(', ')} ` +
+                `ms; asked for by the first problem, and when each came whole (the last run): ` +
+                `${o.order[o.order.length - 1]}`);
+  }
   return out;
+}
+
+async function slowVisit(engine, url, out) {
+  const page = await engine.open({viewport: VIEWPORT});
+  try {
+    await page.context.addInitScript(PROBE);
+    await page.cdp.send('Network.enable');
+    await page.cdp.send('Network.emulateNetworkConditions', SLOW_3G);
+    await page.cdp.send('Emulation.setCPUThrottlingRate', {rate: CPU_SLOWDOWN});
+    await page.goto(url);
+    const done = await page.waitFor(() => window.__bench && window.__bench.frame !== null, null, 60000);
+    if (!done) throw new Error(`${engine.title}: no complete frame of ${url} on Slow 3G`);
+    const b = await page.evaluate(() => ({frame: window.__bench.frame, ...window.__bench.marks}));
+    out.fcp.push(b.fcp);
+    out.loadingLine.push(b.loadingLine);
+    out.first.push(b.frame);
+    // What the page had asked for by its first problem, and when each came
+    // in whole (ms).
+    out.order.push(await page.evaluate((frame) => performance.getEntriesByType('resource')
+        .filter((r) => r.startTime <= frame)
+        .map((r) => `${new URL(r.name).pathname.slice(1) || '/'} ${Math.round(r.responseEnd)}`)
+        .join(', '), b.frame));
+  } finally {
+    await page.close();
+  }
 }
 
 const WAKE_UPS = new Set(['TimerFire', 'FireAnimationFrame', 'FunctionCall', 'EventDispatch',
@@ -516,6 +530,8 @@ const list = await engines(option('--engines', 'chromium,firefox,webkit'));
 const ours = await serve(site);
 const probed = await serve(site, {firstScript: PROBE});
 const three = await serve(threeDir, {firstScript: PROBE});
+const beforeSite = option('--before');
+const before = beforeSite ? await serve(resolve(beforeSite)) : null;
 const threePlain = await serve(threeDir);
 const results = {viewport: VIEWPORT, runs: RUNS, engines: {}};
 try {
@@ -549,7 +565,7 @@ try {
   }
   results.slow = {};
   for (const e of FIGURES.has('slow') ? list.filter((e) => e.name === 'chromium') : []) {
-    results.slow[e.name] = await slow(e, ours.url, ours);
+    results.slow[e.name] = await slow(e, before ? [['before', before], ['after', ours]] : [['cubenet', ours]]);
   }
   results.idle = {};
   for (const e of FIGURES.has('idle') ? list : []) {
@@ -575,6 +591,7 @@ try {
   await probed.close();
   await three.close();
   await threePlain.close();
+  await before?.close();
   rmSync(threeDir, {recursive: true, force: true});
 }
 const json = option('--json');
