@@ -48,8 +48,11 @@ export function renderLine(glyphs, text) {
 // The pictures of the page's lines as the browser decoded them, each at its
 // natural size: {src, alt, width, height (the attributes), natural, shown
 // (CSS size), ratio, rgba (an array)}; null until every one has loaded.
+// They are the files of text/ and the pictures that the page carries in
+// itself (data: addresses).
 export function linePictures() {
-  const imgs = [...document.querySelectorAll('img')].filter((i) => /\btext\/\w+\.png$/.test(i.src));
+  const imgs = [...document.querySelectorAll('img')]
+      .filter((i) => /\btext\/\w+\.png$/.test(i.src) || i.src.startsWith('data:image/png;'));
   if (!imgs.every((i) => i.complete && i.naturalWidth > 0)) return null;
   return imgs.map((i) => {
     const c = document.createElement('canvas');
@@ -65,6 +68,13 @@ export function linePictures() {
       rgba: Array.from(g.getImageData(0, 0, c.width, c.height).data),
     };
   });
+}
+
+// The picture of `line` among `pictures` (from linePictures): its file in
+// text/, or a picture in the page itself with the line's text as alt.
+export function pictureOf(pictures, line) {
+  return pictures.find((p) => p.src === `text/${line.name}.png`) ||
+         pictures.find((p) => p.src.startsWith('data:') && p.alt === line.text);
 }
 
 // The differences between a picture (from linePictures) and the line it
