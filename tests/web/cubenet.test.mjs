@@ -34,6 +34,7 @@ import {offlineCases} from './cases/offline.mjs';
 import {manifestCase, pageCases} from './cases/page.mjs';
 import {playCases} from './cases/play.mjs';
 import {sizeCases} from './cases/sizes.mjs';
+import {startCases} from './cases/start.mjs';
 import {touchCases} from './cases/touch.mjs';
 
 const env = process.env;
@@ -123,7 +124,7 @@ function suite(engine) {
                 `${counts.failed} failed, ${counts.skipped} not playable there`);
   });
   for (const topic of [playCases, sizeCases, touchCases, keyCases, explorerCases, pageCases,
-                       offlineCases]) {
+                       startCases, offlineCases]) {
     topic(engine, it);
   }
 }

@@ -6,7 +6,8 @@
 // `firstScript`, for the tests and the benchmark, is put in every page as
 // its first script, where a browser's driver cannot run one before the
 // page's own; `pageHeaders` go out with every page (a policy that a server
-// sends as a header, for one).
+// sends as a header, for one); `holdFiles` (ms) holds back every file but
+// the pages for that long, as a slow network would.
 import {createServer} from 'node:http';
 import {readFile} from 'node:fs/promises';
 import {extname, join, normalize, resolve, sep} from 'node:path';
@@ -25,7 +26,8 @@ const TYPES = {
   '.css': 'text/css; charset=utf-8',
 };
 
-export function serve(folder, {port = 0, host = '127.0.0.1', firstScript = null, pageHeaders = {}} = {}) {
+export function serve(folder, {port = 0, host = '127.0.0.1', firstScript = null, pageHeaders = {},
+                               holdFiles = 0} = {}) {
   const root = resolve(folder);
   const stats = {requests: [], bytes: 0};
   const gzipped = new Map();
@@ -37,6 +39,7 @@ export function serve(folder, {port = 0, host = '127.0.0.1', firstScript = null,
       return;
     }
     if (path.endsWith('/')) file = join(file, 'index.html');
+    if (holdFiles && extname(file) !== '.html') await new Promise((done) => setTimeout(done, holdFiles));
     let body;
     try {
       body = await readFile(file);

@@ -1,11 +1,10 @@
 // Offline: a reload with the network off after a first visit, two copies at
 // two paths of one server, and a new build of the folder reaching the page.
-import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
-import {tmpdir} from 'node:os';
+import {cpSync, readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {expectInlineScriptRefused, violations} from '../support/csp.mjs';
 import {Failure} from '../support/session.mjs';
-import {afresh, ref, serveSite, site} from '../support/suite.mjs';
+import {afresh, ownServer, ref, site} from '../support/suite.mjs';
 
 // Waits until the page's service worker is ready.
 async function workerReady(s, what) {
@@ -17,20 +16,6 @@ async function workerReady(s, what) {
     const state = await s.page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r &&
         [r.scope, ...[r.installing, r.waiting, r.active].map((w) => w && w.state)]));
     throw new Failure(`${what}: no service worker became ready (registration: ${JSON.stringify(state)})`);
-  }
-}
-
-// A server of its own over a copy of the site, for the cases that change
-// the files or take the server down: `lay(folder)` puts the files in place.
-async function ownServer(lay, body) {
-  const folder = mkdtempSync(join(tmpdir(), 'cubenet-server-'));
-  lay(folder);
-  const own = await serveSite(folder);
-  try {
-    await body(own, folder);
-  } finally {
-    await own.close();
-    rmSync(folder, {recursive: true, force: true});
   }
 }
 
@@ -63,6 +48,37 @@ export function offlineCases(engine, it) {
       if (seen.length) throw new Failure(`the policy refused, offline: ${seen.join('; ')}`);
       await expectInlineScriptRefused(s);
     }));
+  });
+
+  it("under Trusted Types (require-trusted-types-for 'script'), the worker registers and the page " +
+     'plays offline', {own: true}, async (play) => {
+    // A school's server that enforces Trusted Types, as a header; the
+    // page's policy lets through its own sw.js alone.
+    const lay = (root) => cpSync(site, root, {recursive: true});
+    const headers = {'Content-Security-Policy': "require-trusted-types-for 'script'"};
+    await ownServer(lay, (own) => play('trusted_types', {url: own.url}, async (s) => {
+      await s.start();
+      // A plain address is refused.
+      const plain = await s.page.evaluate(() => navigator.serviceWorker.register('sw.js')
+          .then(() => 'taken', (e) => (/Trusted|Sink type/i.test(String(e)) ? null : String(e))));
+      if (plain) throw new Failure(`Trusted Types are not enforced: the plain address was ${plain}`);
+      // The refusal of that plain address, which the browser reports.
+      const errors = await s.page.errors();
+      for (let i; (i = errors.findIndex((e) => /Trusted ?Type|TrustedScriptURL|Sink type/i.test(e))) >= 0;) {
+        errors.splice(i, 1);
+      }
+      await workerReady(s, 'the first visit under Trusted Types');
+      const worker = await s.page.evaluate(() => navigator.serviceWorker.ready.then((r) => r.active.scriptURL));
+      if (worker !== own.url + 'sw.js') throw new Failure(`the worker registered is ${worker}`);
+      await goOffline(s, own);
+      await s.page.reload();
+      afresh(s);
+      const n = await s.start();
+      await s.clickMarker(5);
+      await s.expect(`No.${n} offline under Trusted Types: edge 5 cut`);
+      const seen = await violations(s.page);
+      if (seen.length) throw new Failure(`the policy refused, offline: ${seen.join('; ')}`);
+    }), {pageHeaders: headers});
   });
 
   it('two copies of other builds at two paths of one server both play offline', {own: true},

@@ -3,8 +3,8 @@
 // upright.
 import {readFileSync} from 'node:fs';
 import {test} from 'node:test';
-import {axeViolations, fontGlyphs, lineMismatches, linePictures, pageLines, renderLine}
-  from '../support/page_lines.mjs';
+import {axeViolations, fontGlyphs, lineMismatches, lineOnScreen, linePictures, pageLines, pictureOf,
+  renderLine} from '../support/page_lines.mjs';
 import {decodePng} from '../support/png.mjs';
 import {Failure} from '../support/session.mjs';
 import {expectEnded, ref, root, site} from '../support/suite.mjs';
@@ -15,17 +15,18 @@ async function expectAccessible(s, what) {
   if (found.length) throw new Failure(`${what}: axe-core found ${found.join('; ')}`);
 }
 
-const LINES = pageLines(root);
-const GLYPHS = fontGlyphs(root);
+export const LINES = pageLines(root);
+export const GLYPHS = fontGlyphs(root);
 
 // Every line of the page is its picture in the program's glyphs, with its
 // text as alt; each one shown is drawn at a whole number of device pixels
-// to a pixel of the font.
-async function expectLines(s, what) {
+// to a pixel of the font. (The line for scripts off is not on a page whose
+// scripts run.)
+export async function expectLines(s, what) {
   const pictures = await s.page.waitFor(linePictures);
   if (!pictures) throw new Failure(`${what}: the pictures of the page's lines did not load`);
-  for (const line of LINES) {
-    const picture = pictures.find((p) => p.src === `text/${line.name}.png`);
+  for (const line of LINES.filter((l) => l.name !== 'noscript')) {
+    const picture = pictureOf(pictures, line);
     if (!picture) throw new Failure(`${what}: no picture of the line ${line.name}`);
     const wrong = lineMismatches(picture, line, GLYPHS, ref.palette);
     const [w, h] = picture.shown.map((v) => v * picture.ratio);
@@ -39,7 +40,7 @@ async function expectLines(s, what) {
 
 // The box of a line's picture on the page, in device pixels; null where it
 // is hidden.
-function lineBox(s, id) {
+export function lineBox(s, id) {
   return s.page.evaluate(([id, ratio]) => {
     const e = document.getElementById(id);
     if (e.hidden) return null;
@@ -125,30 +126,12 @@ export function pageCases(engine, it) {
                         `(${p.oy + p.ph} to ${height})`);
     }
     // On the screen, each pixel of its glyphs a k x k block of the line's
-    // colour on black, and black round it: where the layout's 64ths of a
-    // CSS pixel put it, within a device pixel of its box.
+    // colour on black, and black round it.
     const shot = decodePng(await s.page.screenshot());
-    const colour = ref.palette[line.colour];
-    const differences = (dx, dy) => {
-      let wrong = 0, first = null;
-      for (let j = -k; j < h + k; j++) {
-        for (let i = -k; i < w + k; i++) {
-          const inside = i >= 0 && i < w && j >= 0 && j < h;
-          const on = inside && want.on[Math.floor(j / k) * want.width + Math.floor(i / k)];
-          const at = 3 * ((y + dy + j) * shot.width + x + dx + i);
-          const got = [...shot.rgb.subarray(at, at + 3)];
-          if (String(got) !== String(on ? colour : [0, 0, 0])) {
-            wrong++;
-            first ??= `(${x + dx + i}, ${y + dy + j}) ${got}`;
-          }
-        }
-      }
-      return {wrong, first, at: [x + dx, y + dy]};
-    };
-    const tries = [[0, 0], [0, -1], [0, 1], [-1, 0], [1, 0]].map(([dx, dy]) => differences(dx, dy));
-    if (!tries.some((t) => t.wrong === 0)) {
-      throw new Failure(`the hint on the screen: ${tries[0].wrong} device pixels differ at its box, ` +
-                        `first ${tries[0].first}; ${Math.min(...tries.map((t) => t.wrong))} at best`);
+    const best = lineOnScreen(shot, box, want, ref.palette[line.colour]);
+    if (best.wrong) {
+      throw new Failure(`the hint on the screen: ${best.atBox.wrong} device pixels differ at its box, ` +
+                        `first ${best.atBox.first}; ${best.wrong} at best`);
     }
     await s.resize(844, 390);
     if (!(await s.page.waitFor(() => document.getElementById('turn').hidden, null, 5000))) {

@@ -11,6 +11,7 @@ class ChromiumPage extends LibraryPage {
       deviceScaleFactor: this.ratio,
       hasTouch: this.touch,
       isMobile: false,
+      javaScriptEnabled: options.scripts !== false,
     });
     if (initScript(options)) await this.context.addInitScript(initScript(options));
     this.page = await this.context.newPage();

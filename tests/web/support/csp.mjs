@@ -11,9 +11,10 @@ export async function violations(page) {
 }
 
 // Throws unless the page refuses an inline script, as the policy must; the
-// refusal is the page's one violation then, and its console error is taken
-// off the session's errors.
-export async function expectInlineScriptRefused(s) {
+// refusal is the page's one violation then (one of each of `policies`, the
+// page's own and a server's header), and its console errors are taken off
+// the session's errors.
+export async function expectInlineScriptRefused(s, policies = 1) {
   const before = (await violations(s.page)).length;
   const ran = await s.page.evaluate(() => new Promise((done) => {
     const script = document.createElement('script');
@@ -23,11 +24,13 @@ export async function expectInlineScriptRefused(s) {
     setTimeout(() => done(window.cubenetInlineRan === true), 100);
   }));
   const seen = (await violations(s.page)).slice(before);
-  if (ran || seen.length !== 1 || !seen[0].startsWith('script-src')) {
+  if (ran || seen.length !== policies || !seen.every((v) => v.startsWith('script-src'))) {
     throw new Failure(`the page's policy did not refuse an inline script (it ${ran ? 'ran' : 'did not run'}; ` +
                       `violations: ${JSON.stringify(seen)})`);
   }
   const errors = await s.page.errors();
-  const refusal = errors.findIndex((e) => /Content.Security.Policy/i.test(e));
-  if (refusal >= 0) errors.splice(refusal, 1);
+  for (let n = 0; n < policies; n++) {
+    const refusal = errors.findIndex((e) => /Content.Security.Policy/i.test(e));
+    if (refusal >= 0) errors.splice(refusal, 1);
+  }
 }

@@ -23,6 +23,7 @@
 // a device pixel wanted, and which device pixel it hits.
 //
 // Options of open() that an engine may lack (unable() says why):
+// `scripts: false` (the page with its scripts off: Chromium alone),
 // `touch: 'needed'` (real touch events: WebKit's driver turns touch actions
 // into mouse events; with `touch: true` a page taps there by mouse, and its
 // `touch` is false), `ratio` (a device pixel ratio: WebKit takes only whole

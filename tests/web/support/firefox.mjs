@@ -107,8 +107,9 @@ export class Firefox extends Engine {
     this.wholeCssPixels = true;
   }
 
-  unable({zoom = false} = {}) {
+  unable({zoom = false, scripts = true} = {}) {
     if (zoom) return 'its driver has no way to pinch-zoom the page';
+    if (!scripts) return "its driver has no way to turn one page's scripts off";
     return null;
   }
 

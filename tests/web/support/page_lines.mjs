@@ -105,6 +105,35 @@ export function lineMismatches(picture, line, glyphs, palette) {
   return out;
 }
 
+// A line's glyphs on the screen (`shot`, from decodePng) in the box [x, y,
+// w, h] of device pixels, `want` from renderLine: each pixel of its glyphs
+// a k x k block of `colour` on black, and black round it, where the
+// layout's 64ths of a CSS pixel put it, within a device pixel of its box.
+// The place with the fewest pixels that differ ({wrong, first, at}), and
+// the box's own (atBox).
+export function lineOnScreen(shot, [x, y, w, h], want, colour) {
+  const k = w / want.width;
+  const differences = (dx, dy) => {
+    let wrong = 0, first = null;
+    for (let j = -k; j < h + k; j++) {
+      for (let i = -k; i < w + k; i++) {
+        const inside = i >= 0 && i < w && j >= 0 && j < h;
+        const on = inside && want.on[Math.floor(j / k) * want.width + Math.floor(i / k)];
+        const at = 3 * ((y + dy + j) * shot.width + x + dx + i);
+        const got = [...shot.rgb.subarray(at, at + 3)];
+        if (String(got) !== String(on ? colour : [0, 0, 0])) {
+          wrong++;
+          first ??= `(${x + dx + i}, ${y + dy + j}) ${got}`;
+        }
+      }
+    }
+    return {wrong, first, at: [x + dx, y + dy]};
+  };
+  const tries = [[0, 0], [0, -1], [0, 1], [-1, 0], [1, 0]].map(([dx, dy]) => differences(dx, dy));
+  const best = tries.reduce((a, t) => (t.wrong < a.wrong ? t : a));
+  return {...best, atBox: tries[0]};
+}
+
 const require = createRequire(import.meta.url);
 let axeSource = null;
 

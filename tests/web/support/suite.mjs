@@ -1,8 +1,9 @@
 // What the cases of every topic share: the site folder and the reference
 // renderer (from the environment: see cubenet.test.mjs), the server of the
 // site, and the checks and steps that several topics take.
-import {existsSync} from 'node:fs';
-import {dirname, resolve} from 'node:path';
+import {existsSync, mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {serve} from '../serve.mjs';
 import {Reference} from './reference.mjs';
@@ -22,8 +23,26 @@ for (const [what, path] of [['site folder', `${site}/index.html`], ['reference r
 
 export const ref = new Reference(renderer);
 // Every server of the suite puts the error probe first in its pages, for the
-// engines whose driver reports no page errors.
-export const serveSite = (folder) => serve(folder, {firstScript: ERROR_PROBE});
+// engines whose driver reports no page errors; `options` are serve()'s
+// others (a page's headers, files held back, a second first script after
+// the probe).
+export const serveSite = (folder, {firstScript = '', ...options} = {}) =>
+  serve(folder, {...options, firstScript: ERROR_PROBE + firstScript});
+
+// A server of its own over a copy of the site, for the cases that change
+// the files, serve them otherwise or take the server down: `lay(folder)`
+// puts the files in place.
+export async function ownServer(lay, body, options = {}) {
+  const folder = mkdtempSync(join(tmpdir(), 'cubenet-server-'));
+  lay(folder);
+  const own = await serveSite(folder, options);
+  try {
+    await body(own, folder);
+  } finally {
+    await own.close();
+    rmSync(folder, {recursive: true, force: true});
+  }
+}
 // The server of the site folder, from startServer() to stopServer().
 export let server;
 

@@ -327,8 +327,9 @@ export class WebKit extends Engine {
     this.screens = 0;
   }
 
-  unable({touch = false, ratio = 1, viewport = null, zoom = false} = {}) {
+  unable({touch = false, ratio = 1, viewport = null, zoom = false, scripts = true} = {}) {
     if (zoom) return 'its driver has no way to pinch-zoom the page';
+    if (!scripts) return "its driver has no way to turn the page's scripts off";
     if (touch === 'needed') return "its driver sends touch actions as mouse events: WebKit's touch path is not reached";
     if (!Number.isInteger(ratio)) return `it takes its device pixel ratio from GDK_SCALE, a whole number: not ${ratio}`;
     // MiniBrowser's window keeps the width of its toolbar.
