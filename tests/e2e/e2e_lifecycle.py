@@ -1,9 +1,11 @@
 """Starting, closing and ending: closes while the program waits or pauses
-and right after it starts, window managers that hold the window back, no
-display, a display lost, the command line and the window's title."""
+and right after it starts, the signals that end it, window managers that
+hold the window back, no display, a display lost, the command line and the
+window's title."""
 
 import os
 import select
+import signal
 import subprocess
 import sys
 import tempfile
@@ -41,6 +43,67 @@ def close_in_rings_pause(t):
         s.expect_pause("the rings")
         s.close_window()
         s.wait_exit("closing the window while the rings stand")
+
+
+def wait_in_fold(t, s):
+    """Cuts an answer of No.3 in the explorer and clicks OK: the cube is in
+    the middle of its fold."""
+    s.click_cuts(t.ref.answers[3][1])
+    s.click(t.ref.ok)
+    time.sleep(0.5)
+
+
+def wait_in_message(t, s):
+    s.start()
+    s.click_marker(6)
+    s.submit()
+    s.expect_pause("the wrong-answer message")
+
+
+def wait_for_click(t, s):
+    s.start()
+    s.click_marker(4)
+    s.expect("an edge cut")
+
+
+def end_by_signal(t):
+    """A closed terminal (SIGHUP) ends the program as the window's close
+    does, status 0, at any moment: while it waits for a click, in the pause
+    of the wrong-answer message, in the middle of the explorer's fold; so do
+    SIGTERM (a kill) and SIGINT (Ctrl+C)."""
+    runs = [
+        (signal.SIGHUP, "while the program waits", (), wait_for_click),
+        (signal.SIGHUP, "while the wrong-answer message stands", (), wait_in_message),
+        (signal.SIGHUP, "in the middle of the fold", ("--explore",), wait_in_fold),
+        (signal.SIGTERM, "while the program waits", (), wait_for_click),
+        (signal.SIGINT, "while the program waits", (), wait_for_click),
+    ]
+    for sig, moment, args, reach in runs:
+        with t.session(args=args) as s:
+            reach(t, s)
+            s.app.send_signal(sig)
+            s.wait_exit("%s %s" % (sig.name, moment))
+
+
+def hang_up_ignored(t):
+    """Started with SIGHUP ignored (under nohup), the program leaves it so: a
+    SIGHUP changes nothing, the next click cuts its edge, and the window's
+    close ends it, status 0."""
+    was = signal.signal(signal.SIGHUP, signal.SIG_IGN)
+    try:
+        s = t.session()
+    finally:
+        signal.signal(signal.SIGHUP, was)
+    with s:
+        s.start()
+        s.app.send_signal(signal.SIGHUP)
+        time.sleep(0.5)
+        if s.app.poll() is not None:
+            raise Failure("an ignored SIGHUP ended the program, status %d" % s.app.returncode)
+        s.click_marker(4)
+        s.expect("an edge cut after the SIGHUP")
+        s.close_window()
+        s.wait_exit("closing the window after an ignored SIGHUP")
 
 
 def no_display(t):
@@ -379,6 +442,19 @@ def command_line(t):
         if run.returncode != status or not out_ok(out) or not err_ok:
             raise Failure("cubenet %s: status %d, output %r, error output %r" % (
                 " ".join(args), run.returncode, out, got))
+    # An answer that cannot be written (a full disk): said, status 1.
+    for args in (["--help"], ["--version"]):
+        with open("/dev/full", "wb") as full:
+            try:
+                run = subprocess.run([t.binary, *args], env=env, stdin=subprocess.DEVNULL,
+                                     stdout=full, stderr=subprocess.PIPE, timeout=WAIT)
+            except subprocess.TimeoutExpired:
+                raise Failure("cubenet %s > /dev/full still runs after %g s" % (
+                    " ".join(args), WAIT)) from None
+        got = run.stderr.decode(errors="replace")
+        if run.returncode != 1 or got != "cubenet: write error: No space left on device\n":
+            raise Failure("cubenet %s > /dev/full: status %d, error output %r" % (
+                " ".join(args), run.returncode, got))
 
 
 def display_lost(t):
@@ -398,6 +474,8 @@ def display_lost(t):
 
 
 CASES = {
+    "end_by_signal": end_by_signal,
+    "hang_up_ignored": hang_up_ignored,
     "close_while_waiting": close_while_waiting,
     "close_in_message_pause": close_in_message_pause,
     "close_in_rings_pause": close_in_rings_pause,
