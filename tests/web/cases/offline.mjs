@@ -1,8 +1,10 @@
-// Offline: a reload with the network off after a first visit, two copies at
-// two paths of one server, and a new build of the folder reaching the page.
+// Offline: a reload with the network off after a first visit, the same
+// under Trusted Types, two copies at two paths of one server, and a new
+// build of the folder reaching the page.
 import {cpSync, readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {expectInlineScriptRefused, violations} from '../support/csp.mjs';
+import {sleep} from '../support/engines.mjs';
 import {Failure} from '../support/session.mjs';
 import {afresh, ownServer, ref, site} from '../support/suite.mjs';
 
@@ -62,10 +64,17 @@ export function offlineCases(engine, it) {
       const plain = await s.page.evaluate(() => navigator.serviceWorker.register('sw.js')
           .then(() => 'taken', (e) => (/Trusted|Sink type/i.test(String(e)) ? null : String(e))));
       if (plain) throw new Failure(`Trusted Types are not enforced: the plain address was ${plain}`);
-      // The refusal of that plain address, which the browser reports.
-      const errors = await s.page.errors();
-      for (let i; (i = errors.findIndex((e) => /Trusted ?Type|TrustedScriptURL|Sink type/i.test(e))) >= 0;) {
-        errors.splice(i, 1);
+      // The refusal of that plain address, which the browser may report a
+      // moment later (WebKit's is not collected): taken off the errors.
+      const refusal = (e) => /Trusted ?Type|TrustedScriptURL|Sink type|injection sink/i.test(e);
+      for (const end = Date.now() + 2000; Date.now() < end;) {
+        const errors = await s.page.errors();
+        const i = errors.findIndex(refusal);
+        if (i >= 0) {
+          errors.splice(i, 1);
+          break;
+        }
+        await sleep(50);
       }
       await workerReady(s, 'the first visit under Trusted Types');
       const worker = await s.page.evaluate(() => navigator.serviceWorker.ready.then((r) => r.active.scriptURL));

@@ -163,16 +163,20 @@ var Module = {};
                           e instanceof W.LinkError)) ||
                    (e.name === 'ExitStatus' && e.status !== 0));
   };
-  // The program's script not loaded (its element's error, seen here as it
-  // passes down to it); before the program has started, any error left to
-  // the page (its WebAssembly's fetch refused, for one), and after it, the
-  // program's own.
+  // The program's script runs after this one, before the page's
+  // DOMContentLoaded, and calls preInit as it does: where it has not, it
+  // did not come. (A browser may report its failed load before this script
+  // runs.)
+  var scriptRan = false;
+  Module.preInit = function () { scriptRan = true; };
+  document.addEventListener('DOMContentLoaded', function () {
+    if (!scriptRan) stop();
+  });
+  // Before the program has started, any error left to the page (its
+  // WebAssembly's fetch refused, for one), and after it, the program's own.
   window.addEventListener('error', function (e) {
-    var t = e.target;
-    if (t && t.tagName === 'SCRIPT' ? /cubenet\.js$/.test(t.src) : t === window && (!started || fatal(e.error))) {
-      stop();
-    }
-  }, true);
+    if (!started || fatal(e.error)) stop();
+  });
   window.addEventListener('unhandledrejection', function (e) {
     if (!started || fatal(e.reason)) stop();
   });
