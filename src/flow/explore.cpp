@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "cube/cube.h"
+#include "flow/replay.h"
 
 namespace cubenet {
 
@@ -85,7 +86,7 @@ Task<> ShowUnfolding(Program& p) {
   }
 }
 
-Task<> CutUntilOk(Program& p, bool result_shown) {
+Task<bool> CutUntilOk(Program& p, bool result_shown) {
   for (;;) {
     // A click counts at the release, at the position read after it.
     while (p.scr.ButtonDown() == 0) co_await p.scr.ServiceEventsWhileWaiting();
@@ -107,10 +108,20 @@ Task<> CutUntilOk(Program& p, bool result_shown) {
           }
           break;
         case HitArea::Target::kOk:
-          co_return;
+          co_return result_shown;
       }
     }
   }
+}
+
+// OK again, with nothing cut or joined since the cube unfolded: the fold
+// stepped through at the learner's pace (replay.h), kept above the slider;
+// then the result as it stood.
+Task<> WatchUnfoldingAgain(Program& p, const Outcome& outcome, int cuts) {
+  const FoldPlan plan = PlanFold(cuts, kSliderTop - 1);
+  co_await WatchAgain(p, plan.LastFrame(), [&](int frame) { DrawFoldFrame(p, plan, frame); });
+  p.scr.UseTargets({});
+  DrawResult(p, outcome, cuts);
 }
 
 Task<> RunExplorer(Program& p) {
@@ -125,9 +136,15 @@ Task<> RunExplorer(Program& p) {
   DrawCutCube(p);
   s.ServiceEvents();
   for (bool result_shown = false;; result_shown = true) {
-    co_await CutUntilOk(p, result_shown);
+    const bool unchanged = co_await CutUntilOk(p, result_shown);
     s.ServiceEvents();
-    co_await ShowUnfolding(p);
+    const int cuts = CutsOf(p);
+    const Outcome outcome = Judge(cuts);
+    if (unchanged && outcome.kind == Outcome::Kind::kNet) {
+      co_await WatchUnfoldingAgain(p, outcome, cuts);
+    } else {
+      co_await ShowUnfolding(p);
+    }
     s.ServiceEvents();
   }
 }

@@ -63,7 +63,8 @@ struct FoldPlan {
   FoldPlace PlaceOf(int frame) const;
   FacesInSpace FacesOf(int frame) const;
 };
-FoldPlan PlanFold(int cuts);
+// `bottom`: the last row the fold may use (a replay keeps above its slider).
+FoldPlan PlanFold(int cuts, int bottom = kSurfaceHeight - 1);
 // Draws frame `frame` (0 to LastFrame) of the fold: the work area cleared
 // but for the legend, the bottom face shaded where it lies, and every side
 // of every face as a thick stroke in the colour of its edge's cut state,
@@ -82,7 +83,9 @@ void TakeResultAway(Program& p);
 // The explorer's click loop: the puzzle's (HandleClicks), except that the
 // first cut or join after a result (`result_shown`) takes that result away,
 // so that no result stands beside a cube it no longer belongs to.
-Task<> CutUntilOk(Program& p, bool result_shown);
+// True when OK came with the result still standing: nothing cut or joined
+// since.
+Task<bool> CutUntilOk(Program& p, bool result_shown);
 
 // After OK: judges the cuts in B, folds the cube open when they leave one
 // piece without a loop, and shows the result in place of the last one. A

@@ -159,7 +159,7 @@ FacesInSpace FoldPlan::FacesOf(int frame) const {
   return TurnedAboutTheVertical(faces, VerticalTurn(turning, turn_frames, quarter_turns));
 }
 
-FoldPlan PlanFold(int cuts) {
+FoldPlan PlanFold(int cuts, int bottom) {
   FoldPlan plan;
   plan.cuts = cuts;
   plan.layout = LayOut(cuts);
@@ -168,7 +168,7 @@ FoldPlan PlanFold(int cuts) {
   for (int frame = kMoveFrames; frame <= plan.LastFrame(); ++frame) {
     footprint.Add(plan.FacesOf(frame));
   }
-  plan.at = PlaceClearOfLegend(footprint);
+  plan.at = PlaceClearOfLegend(footprint, bottom);
   return plan;
 }
 

@@ -92,15 +92,16 @@ Task<bool> PlaySquaresFold(Program& p, const LaidSquares& laid, const Folding& f
   co_return !ended_by_input;
 }
 
-// Collects clicks on the grid until OK, or 「もう一度見る」 while the result
-// of a fold stands (false then): a click on a cell lays a square or takes it
-// away, and the grid is drawn again; the first change after a result
-// (`result_shown`) takes that result away (its line, the cuts on the cube,
-// the marks of two squares that met, 「もう一度見る」), so that no result
-// stands beside squares it no longer belongs to. End ends the program from
-// inside the loop.
-Task<bool> LaySquares(Program& p, FoldingRun& run, bool result_shown, bool again_shown) {
+// Collects clicks on the grid until OK: a click on a cell lays a square or
+// takes it away, and the grid is drawn again; the first change after a
+// result takes that result away (its line, the cuts on the cube, the marks
+// of two squares that met, 「もう一度見る」, and `result` itself), so that no
+// result stands beside squares it no longer belongs to. True when the fold
+// of the result that stands is to be watched again: 「もう一度見る」, or OK
+// with nothing changed since. End ends the program from inside the loop.
+Task<bool> LaySquares(Program& p, FoldingRun& run, std::optional<FoldingResult>& result) {
   Screen& s = p.scr;
+  const bool folded = result && result->folding.kind != Folding::Kind::kNotSixJoined;
   for (;;) {
     // A click counts at the release, at the position read after it.
     while (s.ButtonDown() == 0) co_await s.ServiceEventsWhileWaiting();
@@ -108,15 +109,15 @@ Task<bool> LaySquares(Program& p, FoldingRun& run, bool result_shown, bool again
     p.MX = s.PointerX();
     p.MY = s.PointerY();
     if (kAreas[kFoldingEndArea].Contains(p.MX, p.MY)) s.EndProgram();
-    if (kAreas[kFoldingOkArea].Contains(p.MX, p.MY)) co_return true;
-    if (again_shown && kAreas[kAgainArea].Contains(p.MX, p.MY)) co_return false;
+    if (kAreas[kFoldingOkArea].Contains(p.MX, p.MY)) co_return folded&& result;
+    if (folded && result && kAreas[kAgainArea].Contains(p.MX, p.MY)) co_return true;
     const std::optional<Cell> cell = CellAt(p.MX, p.MY);
     if (!cell || !run.laid.Toggle(*cell)) continue;
-    if (result_shown) {
+    if (result) {
       ClearResultLine(s);
       DrawFoldingScreen(p, run, nullptr);
       s.UseTargets(FoldingTargets());
-      result_shown = again_shown = false;
+      result.reset();
     } else {
       DrawGrid(p, run.laid, nullptr);
     }
@@ -201,10 +202,9 @@ Task<> RunFolding(Program& p) {
   s.ServiceEvents();
   std::optional<FoldingResult> result;
   for (;;) {
-    const bool folded = result && result->folding.kind != Folding::Kind::kNotSixJoined;
-    const bool ok = co_await LaySquares(p, run, result.has_value(), folded);
+    const bool again = co_await LaySquares(p, run, result);
     s.ServiceEvents();
-    if (!ok) {
+    if (again) {
       co_await WatchFoldAgain(p, run, *result);
     } else {
       result = co_await ShowFolding(p, run);

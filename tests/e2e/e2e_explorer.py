@@ -1,6 +1,6 @@
 """The explorer (--explore): a whole fold, the other results, a close in
 the middle of a fold, End in the middle of one, an answer whose cube turns
-before it opens, a ring of faces left."""
+before it opens, a ring of faces left, the fold watched again."""
 
 import time
 
@@ -108,10 +108,31 @@ def explore_turned_and_ring(t):
         s.wait_exit("End in the explorer")
 
 
+def explore_watch_again(t):
+    """OK again after the fold of an answer of No.7, nothing cut since: the
+    fold plays again with the replay's slider below it, a step back by its
+    arrow, and 「もどる」 brings No.7 back as it stood."""
+    with t.session(args=EXPLORER) as s:
+        s.click_cuts(t.ref.answers[7][0])
+        s.click(t.ref.ok)
+        s.expect_fold("the fold of an answer of No.7")
+        s.click(t.ref.ok)
+        time.sleep(2.5)
+        s.steps.append("ms:3500")  # the replay has played to its end
+        s.expect("the fold watched again, at its last step")
+        s.click((110, 380))
+        s.expect("a step back")
+        s.click((44, 380))
+        s.expect("No.7 as it stood")
+        s.click(t.ref.end)
+        s.wait_exit("End after the replay")
+
+
 CASES = {
     "explore_answer": explore_answer,
     "explore_results": explore_results,
     "explore_close_mid_fold": explore_close_mid_fold,
     "explore_end_mid_fold": explore_end_mid_fold,
     "explore_turned_and_ring": explore_turned_and_ring,
+    "explore_watch_again": explore_watch_again,
 }

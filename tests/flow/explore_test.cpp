@@ -943,3 +943,81 @@ TEST(Explorer, TextsHaveGlyphsAndKeepClearOfEnd) {
 
 }  // namespace
 }  // namespace cubenet
+
+namespace cubenet {
+namespace {
+
+// OK again with nothing cut or joined since the cube unfolded: the fold is
+// watched again, step by step, with the replay's slider (replay.h); the
+// frames above the slider are the fold's where it kept above it; 「もどる」
+// brings the result back as it stood. Cut and joined again, OK folds anew.
+TEST(ExplorerReplay, OkAgainWatchesTheFoldAgainAndBackBringsTheResult) {
+  const std::string pattern = "110110011010";  // No.8
+  Explorer e;
+  std::vector<Surface> fold, replay;
+  Surface rest, stepped, back;
+  ClickCuts(e.s, pattern);
+  e.s.Then([&](ScriptedScreen& s) {
+    s.on_frame = [&](ScriptedScreen& on) { fold.push_back(on.surface()); };
+  });
+  Click(e.s, kOkButton);
+  e.s.AdvanceClock(5);
+  e.s.Then([&](ScriptedScreen& s) {
+    rest = s.surface();
+    s.on_frame = [&](ScriptedScreen& on) { replay.push_back(on.surface()); };
+  });
+  Click(e.s, kOkButton);
+  e.s.AdvanceClock(5);
+  Click(e.s, {110, 380});  // the step back
+  e.s.Then([&](ScriptedScreen& s) {
+    stepped = s.surface();
+    EXPECT_EQ(s.targets().size(), 5);
+  });
+  Click(e.s, {44, 380});  // 「もどる」
+  e.s.Then([&](ScriptedScreen& s) {
+    back = s.surface();
+    s.on_frame = nullptr;
+  });
+  ASSERT_EQ(e.Run(), Stop::kWaiting);
+  // The fold's frames, then the flat net standing; the replay waits after
+  // each of its steps but the last.
+  const int last = kMoveFrames + kFoldFrames;
+  ASSERT_EQ(fold.size(), static_cast<std::size_t>(last + 1));
+  ASSERT_EQ(replay.size(), static_cast<std::size_t>(last));
+  int differ = 0;
+  for (int k = 0; k < last; ++k) {
+    for (int y = 50; y < 364; ++y) {
+      for (int x = 0; x < kSurfaceWidth; ++x) {
+        differ += replay[static_cast<std::size_t>(k)].At(x, y) !=
+                  fold[static_cast<std::size_t>(k)].At(x, y);
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0) << "the replay is not the fold";
+  for (int y = 50; y < 364; ++y) {
+    for (int x = 0; x < kSurfaceWidth; ++x) {
+      ASSERT_EQ(stepped.At(x, y), fold[static_cast<std::size_t>(last - 1)].At(x, y));
+    }
+  }
+  EXPECT_EQ(Differences(back, rest), 0);
+  EXPECT_EQ(e.s.targets().size(), 0);  // the cube's again
+  // A cut and the same edge joined again: OK folds anew, no replay.
+  Explorer again;
+  ClickCuts(again.s, pattern);
+  Click(again.s, kOkButton);
+  again.s.AdvanceClock(5);
+  Click(again.s, MarkerOf(5));
+  Click(again.s, MarkerOf(5));
+  again.s.Then([](ScriptedScreen& s) { s.on_frame = nullptr; });
+  Click(again.s, kOkButton);
+  again.s.AdvanceClock(5);
+  int replay_targets = 0;
+  again.s.Then([&](ScriptedScreen& s) { replay_targets = s.targets().size(); });
+  ASSERT_EQ(again.Run(), Stop::kWaiting);
+  EXPECT_EQ(replay_targets, 0);
+  EXPECT_EQ(again.s.frame_waits(), 2 * (last + 1));
+  EXPECT_EQ(Differences(again.Screen(), rest), 0);
+}
+
+}  // namespace
+}  // namespace cubenet

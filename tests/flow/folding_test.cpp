@@ -777,6 +777,31 @@ TEST(FoldingTargets, TakeInTheButtonAfterAFoldAndTheSliderInTheReplay) {
   EXPECT_EQ(with.first, 49);
 }
 
+TEST(Folding, OkAgainWithNothingChangedWatchesTheFoldAgain) {
+  Folder f;
+  f.Lay(FigureCells(4, 1, 1));
+  f.Ok();
+  Surface rest;
+  f.s.Then([&](ScriptedScreen& s) { rest = s.surface(); });
+  Click(f.s, kOkButton);
+  f.s.AdvanceClock(5);
+  int replay_targets = 0;
+  f.s.Then([&](ScriptedScreen& s) { replay_targets = s.targets().size(); });
+  Click(f.s, {44, 380});  // 「もどる」
+  ASSERT_EQ(f.Run(), Stop::kWaiting);
+  EXPECT_EQ(replay_targets, 5);
+  EXPECT_EQ(Differences(f.Screen(), rest), 0);
+  // Too few squares: nothing to watch, OK again says the same.
+  Folder g;
+  g.Lay({{1, 1}, {2, 1}});
+  g.Ok();
+  Click(g.s, kOkButton);
+  g.s.Then([&](ScriptedScreen& s) { replay_targets = s.targets().size(); });
+  ASSERT_EQ(g.Run(), Stop::kWaiting);
+  EXPECT_EQ(replay_targets, 50);
+  EXPECT_EQ(g.s.frame_waits(), 0);
+}
+
 TEST(FoldingTargets, AreTheCellsRowByRowThenOkThenEnd) {
   const Targets& t = FoldingTargets();
   ASSERT_EQ(t.size(), 50);
