@@ -18,8 +18,8 @@
 //   CUBENET_WEB_KEEP=1   keep a PNG of every screen matched
 //
 // This file runs the cases; they live by topic in cases/ (playing the
-// puzzle, sizes and scales, touch, keys, the explorer, the page around the
-// picture, offline), each a function that defines its cases with `it`
+// puzzle, sizes and scales, touch, keys, the explorer, the fold mode, the
+// page around the picture, offline), each a function that defines its cases with `it`
 // (below), and share support/suite.mjs: the site, the reference, the server.
 // A new case goes into its topic's file; a new topic into cases/ and the
 // list in suite() below.
@@ -29,6 +29,7 @@ import {Failure, Session} from './support/session.mjs';
 import {engines} from './support/engines.mjs';
 import {artifacts, ref, server, startServer, stopServer} from './support/suite.mjs';
 import {explorerCases} from './cases/explorer.mjs';
+import {foldCases} from './cases/fold.mjs';
 import {keyCases} from './cases/keys.mjs';
 import {offlineCases} from './cases/offline.mjs';
 import {manifestCase, pageCases} from './cases/page.mjs';
@@ -123,8 +124,8 @@ function suite(engine) {
     console.log(`${engine.title} ${engine.version || ''}: ${counts.passed} cases passed, ` +
                 `${counts.failed} failed, ${counts.skipped} not playable there`);
   });
-  for (const topic of [playCases, sizeCases, touchCases, keyCases, explorerCases, pageCases,
-                       startCases, offlineCases]) {
+  for (const topic of [playCases, sizeCases, touchCases, keyCases, explorerCases, foldCases,
+                       pageCases, startCases, offlineCases]) {
     topic(engine, it);
   }
 }

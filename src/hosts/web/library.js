@@ -40,10 +40,9 @@
 mergeInto(LibraryManager.library, {
   $CubenetHost: {
     // What the program names at the start: the event kinds (MOVE, DOWN, UP,
-    // VIEWPORT, KEY, BLUR, SHOW), the focus keys (FOCUS_NEXT, ...) and the
-    // last focus position (FOCUS_LAST).
+    // VIEWPORT, KEY, BLUR, SHOW) and the focus keys (FOCUS_NEXT, ...).
     NAMES: ['MOVE', 'DOWN', 'UP', 'VIEWPORT', 'KEY', 'BLUR', 'SHOW', 'FOCUS_NEXT', 'FOCUS_PREVIOUS',
-            'FOCUS_LEFT', 'FOCUS_RIGHT', 'FOCUS_UP', 'FOCUS_DOWN', 'FOCUS_ACTIVATE', 'FOCUS_LAST',
+            'FOCUS_LEFT', 'FOCUS_RIGHT', 'FOCUS_UP', 'FOCUS_DOWN', 'FOCUS_ACTIVATE',
             'TOUCH_DOWN', 'TOUCH_MOVE', 'TOUCH_UP', 'TOUCH_CANCEL', 'REACH'],
     named: {},
     // The program's focus keys by the key's name, made when it names them.
@@ -64,6 +63,7 @@ mergeInto(LibraryManager.library, {
     listening: false,
     focusShown: false,
     focusAt: 0,
+    focusLast: -1,  // told with the first frame
     // A Tab went to the browser, which moves the page's focus.
     tabbed: false,
     // The pointerId of the press that the program holds as the button, and
@@ -107,7 +107,7 @@ mergeInto(LibraryManager.library, {
         // Out of the canvas past its last target, or before its first one;
         // and from any other element of the page, the browser's Tab.
         var leaves = t === H.canvas && H.focusShown &&
-                     (e.shiftKey ? H.focusAt === 0 : H.focusAt === H.FOCUS_LAST);
+                     (e.shiftKey ? H.focusAt === 0 : H.focusAt === H.focusLast);
         if (!onPage || leaves) {
           H.tabbed = true;
           return;
@@ -338,11 +338,13 @@ mergeInto(LibraryManager.library, {
   },
 
   // Where the keyboard focus is: shown or not, at `position` in the focus
-  // order (for Tab to leave the canvas past its last target).
+  // order, whose last position is `last` (for Tab to leave the canvas past
+  // its last target; the screen's targets may change while it runs).
   cubenet_tell_focus__deps: ['$CubenetHost'],
-  cubenet_tell_focus: function (shown, position) {
+  cubenet_tell_focus: function (shown, position, last) {
     CubenetHost.focusShown = shown !== 0;
     CubenetHost.focusAt = position;
+    CubenetHost.focusLast = last;
   },
 
   // Takes the oldest event into out[0..2]; 0 when there is none.

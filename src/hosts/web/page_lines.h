@@ -19,10 +19,11 @@ inline constexpr PageLine kPageLines[] = {
     // Below the picture on a screen held upright, where it would be much
     // larger held sideways.
     {"turn", "横にすると大きくなります", 11},
-    // The end line and the labels of its two buttons.
+    // The end line and the labels of its three buttons.
     {"ended", "立方体の展開図を終わりました。", 13},
     {"again", "もう一度はじめる", 13},
     {"explore", "自由に切って開く", 13},
+    {"fold", "組み立てて調べる", 13},
     // In place of the end line where the program ended with an error, or of
     // the loading line or the picture where it could not start or stopped
     // for good.

@@ -21,7 +21,7 @@ int cubenet_take_event(cubenet::WebScreen::Event* out);
 void cubenet_schedule(int sleep_ms);
 double cubenet_clock_ms();
 void cubenet_ended(int status);
-void cubenet_tell_focus(int shown, int position);
+void cubenet_tell_focus(int shown, int position, int last);
 }
 
 namespace cubenet {
@@ -78,9 +78,6 @@ constexpr Named kConstants[] = {
     {"FOCUS_UP", static_cast<int>(FocusKey::kUp)},
     {"FOCUS_DOWN", static_cast<int>(FocusKey::kDown)},
     {"FOCUS_ACTIVATE", static_cast<int>(FocusKey::kActivate)},
-    // The focus position of the last target, past which Tab leaves the
-    // canvas.
-    {"FOCUS_LAST", kFocusTargets - 1},
 };
 
 }  // namespace
@@ -160,10 +157,12 @@ bool WebScreen::ShowFrame(const Frame& frame) {
   // The page shows what was put at its next rendering; it needs to know
   // where the focus is, for Tab to leave the canvas past its last target.
   const bool shown = !frame.overlay.empty();
-  if (shown != focus_told_ || focus_position() != focus_told_at_) {
+  const int last = focus_targets() - 1;
+  if (shown != focus_told_ || focus_position() != focus_told_at_ || last != focus_told_last_) {
     focus_told_ = shown;
     focus_told_at_ = focus_position();
-    cubenet_tell_focus(shown ? 1 : 0, focus_told_at_);
+    focus_told_last_ = last;
+    cubenet_tell_focus(shown ? 1 : 0, focus_told_at_, last);
   }
   return true;
 }
@@ -191,14 +190,17 @@ void StepOn() {
 }  // namespace
 
 // Called by the page, at load and from its buttons to start again: a run of
-// the puzzle (`mode` 0) or of the explorer (1), drawn up to its first wait;
+// the puzzle (`mode` 0), of the explorer (1) or of the fold mode (2), drawn
+// up to its first wait;
 // the page calls cubenet_step from then on, and is told how it ended.
 extern "C" EMSCRIPTEN_KEEPALIVE void cubenet_play(int mode) {
   cubenet::EndWhenOutOfMemory();
   try {
     running = std::make_unique<cubenet::ProgramRun>(
         std::make_unique<cubenet::WebScreen>(),
-        mode == 1 ? cubenet::Mode::kExplorer : cubenet::Mode::kPuzzle);
+        mode == 1   ? cubenet::Mode::kExplorer
+        : mode == 2 ? cubenet::Mode::kFolding
+                    : cubenet::Mode::kPuzzle);
   } catch (const std::exception& e) {
     cubenet::ReportFailure(e.what());
     cubenet_ended(1);

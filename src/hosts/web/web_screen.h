@@ -33,6 +33,7 @@ class WebScreen final : public HostScreen {
   // What the page last heard of the focus: shown, and where.
   bool focus_told_ = false;
   int focus_told_at_ = -1;
+  int focus_told_last_ = -1;
 };
 
 }  // namespace cubenet

@@ -47,6 +47,11 @@ export class Reference {
     return this.frames(this.run('explore', ...steps));
   }
 
+  // The same for the fold mode, with the explorer's steps.
+  fold(steps) {
+    return this.frames(this.run('fold', ...steps));
+  }
+
   frames(out) {
     const frames = [];
     let at = 0;

@@ -17,8 +17,9 @@ const WAIT = 20000;  // ms to wait at most for a screen
 // A problem must be solved this fast for the rings to be the reference's
 // five: the reference takes no time between clicks.
 const RING_SECONDS = 18;
-// Longer than the explorer's fold (2.1 s), in the reference's script.
-const FOLD_MS = 3000;
+// Longer than the explorer's fold (2.1 s) and the fold mode's (2 s, or up to
+// 3 s where two squares meet and stand), in the reference's script.
+const FOLD_MS = 3500;
 
 export class Failure extends Error {}
 
@@ -83,7 +84,7 @@ export function windowAt(p, point, sub = null) {
 export class Session {
   // options: {viewport: {width, height}, ratio, touch, deviceBoxes, screen},
   // as engine.open takes them, and `explorer`: the page plays the explorer
-  // (?mode=explore in the url)
+  // (?mode=explore in the url), or `folding`: the fold mode (?mode=fold)
   constructor(t, engine, url, options = {}) {
     this.t = t;
     this.ref = t.ref;
@@ -93,6 +94,7 @@ export class Session {
     this.viewport = options.viewport || {width: 1024, height: 768};
     this.ratio = options.ratio || 1;
     this.explorer = !!options.explorer;
+    this.folding = !!options.folding;
     this.order = [];
     this.steps = [];
     this.kept = 0;
@@ -390,8 +392,9 @@ export class Session {
   }
 
   // What the reference plays for `steps`: the puzzle in the order seen so
-  // far, or the explorer.
+  // far, the explorer or the fold mode.
   played(steps) {
+    if (this.folding) return this.ref.fold(steps);
     return this.explorer ? this.ref.explore(steps) : this.ref.play(this.order, steps);
   }
 
@@ -411,10 +414,10 @@ export class Session {
   async expectFold(what, timeout = WAIT) {
     const key = (indices) => createHash('sha1').update(indices).digest('hex');
     const ok = this.steps[this.steps.length - 1];
-    const fold = this.ref.explore([...this.steps.slice(0, -1), 'frames', ok]).frames
+    const fold = this.played([...this.steps.slice(0, -1), 'frames', ok]).frames
         .filter((f) => f.kind === 'frame').map((f) => this.onCanvas(f.indices));
     const before =
-        this.onCanvas(this.ref.explore([...this.steps.slice(0, -1), 'show']).frames.pop().indices);
+        this.onCanvas(this.played([...this.steps.slice(0, -1), 'show']).frames.pop().indices);
     const frames = new Map();
     fold.forEach((f, i) => frames.has(key(f)) || frames.set(key(f), i));
     if (!frames.has(key(before))) frames.set(key(before), -1);
@@ -455,7 +458,7 @@ export class Session {
 
   // The screen during the pause that the last OK began.
   expectPause(what) {
-    const pauses = this.ref.play(this.order, this.steps).frames.filter((f) => f.kind === 'pause');
+    const pauses = this.played(this.steps).frames.filter((f) => f.kind === 'pause');
     if (!pauses.length) throw new Failure('the reference makes no pause for: ' + what);
     return this.expectSurface(pauses[pauses.length - 1].indices, what);
   }

@@ -8,13 +8,15 @@ var Module = {};
 (function () {
   var ended = document.getElementById('ended');
   var canvas = document.getElementById('screen');
-  // The puzzle (0), or the explorer (1) with ?mode=explore; the end line's
-  // buttons start either, the one of the run that ended focused.
+  // The puzzle (0), the explorer (1) with ?mode=explore, or the fold mode
+  // (2) with ?mode=fold; the end line's buttons start any, the one of the
+  // run that ended focused.
   var modes = [
     {button: 'again', label: '立方体の展開図のパズル', help: 'keys-help'},
     {button: 'explore', label: '立方体を自由に切って開く', help: 'keys-help-explore'},
+    {button: 'fold', label: '正方形を組み立てて立方体を調べる', help: 'keys-help-fold'},
   ];
-  var mode = new URLSearchParams(location.search).get('mode') === 'explore' ? 1 : 0;
+  var mode = {explore: 1, fold: 2}[new URLSearchParams(location.search).get('mode')] || 0;
   var loading = document.getElementById('loading');
   var turn = document.getElementById('turn');
   var root = document.documentElement;
