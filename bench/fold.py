@@ -2,6 +2,7 @@
 """The explorer's fold in the real windows: frames presented and CPU after it.
 
     python3 bench/fold.py [--runs N] [--idle SECONDS] [--screen WxH] [--only linux|wine]
+                          [--before TREE]
 
 Builds the Linux program and the Windows program with CUBENET_TIMESTAMPS
 (which stamp every present on stderr), then in every run, each in a fresh
@@ -21,7 +22,10 @@ clicks OK and records every present until the flat net stands:
 
 The Linux program stamps CLOCK_MONOTONIC, the Windows one the system's time
 since 1970; the benchmark reads its own clock of the same kind when it
-clicks OK. Prints a Markdown table of medians and min-max spreads.
+clicks OK. Prints a Markdown table of medians and min-max spreads. With
+--before TREE, the programs of another checkout (an earlier commit's
+worktree, built there in the same way) are measured too, each just before
+this checkout's of its kind in every run, in columns of their own.
 """
 
 import argparse
@@ -72,7 +76,8 @@ class Stamps:
 def window_of(env):
     deadline = time.monotonic() + 60
     while time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % TITLE],
+        # The title alone, or with the mode's name after it.
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s" % TITLE],
                                env=env, capture_output=True, text=True).stdout.split()
         if found:
             return found[0]
@@ -120,33 +125,44 @@ def main():
     parser.add_argument("--idle", type=float, default=5.0)
     parser.add_argument("--screen", default="1024x768")
     parser.add_argument("--only", choices=("linux", "wine"))
+    parser.add_argument("--before", metavar="TREE",
+                        help="another checkout whose programs are measured in turn with these")
     args = parser.parse_args()
 
     kinds = [args.only] if args.only else ["linux", "wine"]
-    figures = {kind: [] for kind in kinds}
-    linux = windows.build("build/bench-linux-stamps", "-DCUBENET_TIMESTAMPS=ON") / "cubenet"
-    exe = None
-    if "wine" in kinds:
-        exe = windows.build("build/bench-windows-stamps", windows.TOOLCHAIN,
-                            "-DCUBENET_TIMESTAMPS=ON") / "cubenet.exe"
+    trees = [("before", pathlib.Path(args.before).resolve())] if args.before else []
+    trees.append(("", ROOT))
+    programs = {}
+    for name, tree in trees:
+        if "linux" in kinds:
+            programs[("linux", name)] = windows.build("build/bench-linux-stamps",
+                                                      "-DCUBENET_TIMESTAMPS=ON", tree=tree) / "cubenet"
+        if "wine" in kinds:
+            programs[("wine", name)] = windows.build("build/bench-windows-stamps", windows.TOOLCHAIN,
+                                                     "-DCUBENET_TIMESTAMPS=ON", tree=tree) / "cubenet.exe"
+    exe = "wine" in kinds
+    columns = [(kind, name) for kind in kinds for name, _ in trees]
+    figures = {column: [] for column in columns}
     wine = wine_e2e.wine_binary() if exe else None
     with tempfile.TemporaryDirectory(dir=ROOT / "build", prefix="bench-fold-") as tmp:
         template = pathlib.Path(tmp) / "template"
         if exe:
             wine_e2e.make_template(template)
         for run in range(args.runs):
-            for kind in kinds:
+            for column in columns:
+                kind, name = column
+                program = programs[column]
                 desktop = windows.Desktop(args.screen)
                 try:
                     if kind == "linux":
-                        figures[kind].append(fold_once([str(linux)], desktop.env, False,
-                                                       args.idle))
+                        figures[column].append(fold_once([str(program)], desktop.env, False,
+                                                         args.idle))
                         continue
-                    prefix = pathlib.Path(tmp) / ("run%d" % run)
+                    prefix = pathlib.Path(tmp) / ("run%d%s" % (run, name))
                     wine_e2e.clone_prefix(template, prefix)
                     env = dict(desktop.env, WINEPREFIX=str(prefix))
-                    figures[kind].append(fold_once([wine, str(exe)], env, True, args.idle,
-                                                   prefix))
+                    figures[column].append(fold_once([wine, str(program)], env, True, args.idle,
+                                                     prefix))
                     windows.drop_prefix(env, prefix)
                 finally:
                     desktop.close()
@@ -157,16 +173,17 @@ def main():
     print("%d runs, screen %s under openbox, idle spell %g s, %d cores" % (
         args.runs, args.screen, args.idle, os.cpu_count()))
     print()
-    print("| figure | " + " | ".join(names[k] for k in kinds) + " |")
-    print("| --- |" + " --- |" * len(kinds))
+    titles = [names[k] + (" (%s)" % n if n else "") for k, n in columns]
+    print("| figure | " + " | ".join(titles) + " |")
+    print("| --- |" + " --- |" * len(columns))
     rows = [("presents of the fold (of 92: the line cleared, 91 frames)", 0, "%d"),
             ("frames a second", 1, "%.1f"),
             ("longest gap between two frames (ms)", 2, "%.1f"),
             ("CPU after the fold, the program (% of a core)", 3, "%.2f"),
             ("CPU after the fold, wineserver (% of a core)", 4, "%.2f")]
     for title, i, fmt in rows:
-        print("| %s | %s |" % (title, " | ".join(windows.spread([f[i] for f in figures[k]], "", fmt)
-                                                   for k in kinds)))
+        print("| %s | %s |" % (title, " | ".join(windows.spread([f[i] for f in figures[c]], "", fmt)
+                                                   for c in columns)))
     return 0
 
 

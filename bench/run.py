@@ -3,6 +3,7 @@
 
     python3 bench/run.py [--runs N] [--idle SECONDS] [--clicks N] [--screen WxHxD]
                          [--full-screen] [--reference framebuffer|renderer]
+                         [--before TREE]
 
 Installs what is missing (Debian), builds cubenet twice (as released, and
 with CUBENET_TIMESTAMPS for the timing figures) and the reference program,
@@ -36,7 +37,9 @@ of the size of cubenet's and draws into SDL's window framebuffer with
 cubenet's hints: what SDL itself costs for such a window. With --reference
 renderer it opens a 640 x 400 window with SDL's default renderer instead.
 Prints a Markdown table of medians, min-max spreads and cubenet / reference
-ratios of the medians.
+ratios of the medians. With --before TREE, the cubenet of another checkout
+(an earlier commit's worktree, built there in the same way) is measured
+too, just before this one in every run, in a column of its own.
 """
 
 import argparse
@@ -61,17 +64,19 @@ MARKERS = [(30, 190), (130, 190), (180, 140), (55, 105), (155, 105), (90, 130),
            (140, 80), (155, 205), (90, 230)]
 
 
-def sh(*args, **kw):
-    return subprocess.run(args, check=True, cwd=ROOT, **kw)
+def sh(*args, cwd=ROOT, **kw):
+    return subprocess.run(args, check=True, cwd=cwd, **kw)
 
 
-def build(build_dir, timestamps):
+def build(build_dir, timestamps, tree=ROOT, targets=("cubenet", "cubenet_reference")):
+    """Builds in `tree` (this checkout, or another one's with --before)."""
     sh("cmake", "-S", ".", "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
        "-DCUBENET_TESTS=OFF", "-DCUBENET_BENCH=ON",
-       "-DCUBENET_TIMESTAMPS=" + ("ON" if timestamps else "OFF"), stdout=subprocess.DEVNULL)
-    sh("cmake", "--build", build_dir, "-j", str(os.cpu_count() or 2), "--target", "cubenet",
-       "cubenet_reference", stdout=subprocess.DEVNULL)
-    return os.path.join(ROOT, build_dir)
+       "-DCUBENET_TIMESTAMPS=" + ("ON" if timestamps else "OFF"), stdout=subprocess.DEVNULL,
+       cwd=tree)
+    sh("cmake", "--build", build_dir, "-j", str(min(8, os.cpu_count() or 2)), "--target",
+       *targets, stdout=subprocess.DEVNULL, cwd=tree)
+    return os.path.join(tree, build_dir)
 
 
 class Xvfb:
@@ -351,6 +356,9 @@ def main():
     ap.add_argument("--reference", choices=("framebuffer", "renderer"), default="framebuffer",
                     help="the reference: a bare SDL framebuffer window of cubenet's size "
                     "(default), or a 640 x 400 window with SDL's default renderer")
+    ap.add_argument("--before", metavar="TREE",
+                    help="another checkout (an earlier commit's worktree): its cubenet is "
+                    "built there and measured in turn with this one in every run")
     args = ap.parse_args()
     Xvfb.screen = args.screen
     # With no window manager the whole screen is usable: the window takes the
@@ -371,6 +379,13 @@ def main():
     stamped_dir = build("build/bench-stamps", True)
     stamped = os.path.join(stamped_dir, "cubenet")
     reference = os.path.join(stamped_dir, "bench", "cubenet_reference")
+    names = ["cubenet", "reference"]
+    if args.before:
+        tree = os.path.abspath(args.before)
+        before_release = os.path.join(build("build/bench", False, tree, ("cubenet",)), "cubenet")
+        before_stamped = os.path.join(build("build/bench-stamps", True, tree, ("cubenet",)),
+                                      "cubenet")
+        names.append("before")
 
     points = [window_pixel(place, p)
               for p in (MARKERS[i // 2 % len(MARKERS)] for i in range(args.clicks))]
@@ -378,15 +393,12 @@ def main():
     ref_args = (["--framebuffer", "%dx%d" % window] if args.reference == "framebuffer" else [])
     ref_points = [(320 + 20 * (i % 2), 200) for i in range(args.clicks)]
     raw = {name: {"rss": [], "cpu": [], "sched": [], "frame": [], "lat": [], "whole": [],
-                  "f11": []} for name in ("cubenet", "reference")}
+                  "f11": []} for name in names}
     renderer = "?"
     load_before = os.getloadavg()
-    for run in range(args.runs):
+    def measure_cubenet(c, release, stamped):
         rss, cpu, sched = measure_cost(release, args.idle, points, full)
         frame, lat, f11, whole = measure_timing(stamped, points, full)
-        ref = measure_reference(reference, ref_args, args.idle, ref_points)
-        renderer = ref["renderer"]
-        c, r = raw["cubenet"], raw["reference"]
         c["rss"].append(rss)
         c["cpu"].append(cpu)
         c["sched"].append(sched)
@@ -395,6 +407,18 @@ def main():
         if whole is not None:
             c["whole"].append(whole)
             c["f11"].append(f11)
+        return rss, cpu, frame, lat
+
+    for run in range(args.runs):
+        if args.before:
+            b = measure_cubenet(raw["before"], before_release, before_stamped)
+            print(f"run {run + 1}/{args.runs}: before {b[0] / 1024:.1f} MiB, {b[1] * 100:.2f}% "
+                  f"CPU, frame {b[2]:.1f} ms, click {statistics.median(b[3]):.1f} ms",
+                  file=sys.stderr)
+        rss, cpu, frame, lat = measure_cubenet(raw["cubenet"], release, stamped)
+        ref = measure_reference(reference, ref_args, args.idle, ref_points)
+        renderer = ref["renderer"]
+        r = raw["reference"]
         for k in ("rss", "cpu", "sched", "frame"):
             r[k].append(ref[k])
         r["lat"].extend(ref["lat"])
@@ -434,16 +458,24 @@ def main():
     print(f"{args.runs} runs, {args.clicks} clicks each; {args.screen} Xvfb ({where}); "
           f"{os.cpu_count()} cores, {platform.machine()}; reference: {reference_kind}; "
           f"load average {load_before[0]:.2f} before, {load_after[0]:.2f} after\n")
-    print("| figure | goal | cubenet: median (min–max) | reference: median (min–max) "
-          "| cubenet / reference |")
-    print("| --- | --- | --- | --- | --- |")
+    before = " before (min–max) |" if args.before else ""
+    print("| figure | goal | cubenet: median (min–max) |" + before +
+          " reference: median (min–max) | cubenet / reference |" +
+          (" before / reference |" if args.before else ""))
+    print("| --- | --- | --- | --- | --- |" + (" --- | --- |" if args.before else ""))
     for title, goal, key, conv, fmt in rows:
         cv = [conv(v) for v in raw["cubenet"][key]]
         rv = [conv(v) for v in raw["reference"][key]]
         rm = statistics.median(rv) if rv else 0
-        ratio = f"{statistics.median(cv) / rm:.2f}" if rm else "–"
-        print(f"| {title} | {goal} | {spread(cv, fmt)} | {spread(rv, fmt) if rv else '–'} "
-              f"| {ratio} |")
+        ratio = lambda v: f"{statistics.median(v) / rm:.2f}" if rm and v else "–"
+        bv = [conv(v) for v in raw["before"][key]] if args.before else []
+        row = f"| {title} | {goal} | {spread(cv, fmt)} |"
+        if args.before:
+            row += f" {spread(bv, fmt) if bv else '–'} |"
+        row += f" {spread(rv, fmt) if rv else '–'} | {ratio(cv)} |"
+        if args.before:
+            row += f" {ratio(bv)} |"
+        print(row)
     if args.json:
         with open(args.json, "w") as f:
             json.dump(raw, f, indent=1)

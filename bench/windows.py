@@ -51,16 +51,17 @@ CLK_TCK = os.sysconf("SC_CLK_TCK")
 TOOLCHAIN = "-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake"
 
 
-def sh(*args, **kw):
-    return subprocess.run(args, check=True, cwd=ROOT, **kw)
+def sh(*args, cwd=ROOT, **kw):
+    return subprocess.run(args, check=True, cwd=cwd, **kw)
 
 
-def build(build_dir, *options):
+def build(build_dir, *options, tree=ROOT):
+    """Builds cubenet in `tree`: this checkout, or another one's."""
     sh("cmake", "-S", ".", "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release", "-DCUBENET_TESTS=OFF",
-       "-DCUBENET_BENCH=OFF", *options, stdout=subprocess.DEVNULL)
+       "-DCUBENET_BENCH=OFF", *options, stdout=subprocess.DEVNULL, cwd=tree)
     sh("cmake", "--build", build_dir, "-j", str(min(8, os.cpu_count() or 2)), "--target",
-       "cubenet", stdout=subprocess.DEVNULL)
-    return ROOT / build_dir
+       "cubenet", stdout=subprocess.DEVNULL, cwd=tree)
+    return pathlib.Path(tree) / build_dir
 
 
 def stripped_size(binary, strip):

@@ -8,13 +8,16 @@
 //                          [--before FOLDER]
 // Figures:
 //   bytes      what a first visit transfers, gzip-compressed as the server
-//              sends it: what the first frame needs (FIRST_FRAME), and
-//              everything (Chromium)
-//   first      navigation start to the first animation frame whose content
-//              is complete (ms, over loopback, a fresh page each run, the
-//              engines and pages taken in turn within each run); for cubenet
-//              also when the program was instantiated and when its first
-//              drawing reached the canvas
+//              sends it: what the first frame needs (FIRST_FRAME), file by
+//              file, and everything (Chromium)
+//   first      navigation start to the first complete frame: the end of
+//              the first rendering in which the page's content is complete
+//              (ms, over loopback, a fresh page each run, the engines and
+//              pages taken in turn within each run), beside the floor, a
+//              static page whose script draws one 640 x 400 canvas
+//              (floor.html), and the ratio of the two; for cubenet also when
+//              the program was instantiated and when its first drawing
+//              reached the canvas
 //   click      pointer release to the canvas drawn (ms), and to the next
 //              animation frame
 //   idle       over 10 s of waiting for a click: the callbacks that the
@@ -35,8 +38,10 @@
 //              gzipped: navigation to the first paint (the page's first
 //              contentful paint, and when the loading line's picture was
 //              painted) and to the first problem (its first complete frame,
-//              as above); with --before, the site folder of another build
-//              too, the two loaded in turn in each run
+//              as above)
+// With --before FOLDER, the site folder of another build (built the same
+// way) is measured beside this one in the same run: its bytes, its first
+// frames and folds taken in turn with this one's, its slow visits too.
 import {copyFileSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
@@ -51,12 +56,15 @@ const VIEWPORT = {width: 1280, height: 800};
 // What cubenet's first frame needs: the page, its script and style that
 // start the program and lay out the canvas, the loading line shown until
 // then, and the program.
-const FIRST_FRAME = ['/', '/page.js', '/cubenet.js', '/cubenet.wasm'];
+// Builds that had the style and the loading line in files of their own ask
+// for them too, and each file counts where the page asked for it.
+const FIRST_FRAME = ['/', '/page.css', '/text/loading.png', '/page.js', '/cubenet.js', '/cubenet.wasm'];
 const IDLE_MS = 10000;
 
 // The three.js page with the two files of three.js that it imports.
 const threeDir = mkdtempSync(join(tmpdir(), 'cubenet-bench-three-'));
 copyFileSync(join(here, 'three.html'), join(threeDir, 'index.html'));
+copyFileSync(join(here, 'floor.html'), join(threeDir, 'floor.html'));
 // A page that polls a timer every 16 ms, as a wait by sleeping in a loop
 // would: it shows what the idle figures count.
 writeFileSync(join(threeDir, 'poll.html'),
@@ -139,8 +147,8 @@ const PROBE = `(function () {
   E.removeEventListener = function (type, fn, o) {
     return remove.call(this, type, wrapped.get(fn) || fn, o);
   };
-  if (window.ResizeObserver) {
-    var RO = window.ResizeObserver;
+  var RO = window.ResizeObserver;
+  if (RO) {
     window.ResizeObserver = function (fn) { return new RO(counted(fn)); };
   }
   // The page's first contentful paint, and when the loading line's
@@ -169,10 +177,31 @@ const PROBE = `(function () {
     var d = c.getContext('2d').getImageData(at[0], at[1], 1, 1).data;
     return d[0] === 238 && d[1] === 242 && d[2] === 250;
   };
+  // The first complete frame: the first rendering in which the canvas
+  // holds the whole first screen, taken once that rendering has run (a task
+  // posted from it runs after its paint). Not its animation frame's time
+  // stamp, which is the frame's start, before the page's own drawing in
+  // the same frame. The check comes late in each rendering, after every
+  // animation frame callback (the page's drawing among them): in a resize
+  // observer's callback, for a box resized in each animation frame.
   var frame = window.requestAnimationFrame.bind(window);
+  var box = document.createElement('div');
+  box.style.cssText = 'position: fixed; left: 0; top: 0; height: 1px; width: 1px; visibility: hidden';
+  var wide = false, seen = false, started = null;
+  var after = new MessageChannel();
+  after.port1.onmessage = function () { b.frame = now(); };
+  new RO(function () {
+    if (seen || !complete()) return;
+    seen = true;
+    b.marks.frameStart = started;
+    b.marks.complete = now();
+    after.port2.postMessage(0);
+  }).observe(box);
   var poll = function (t) {
-    if (complete()) b.frame = t;
-    else frame(poll);
+    started = t;
+    if (!box.parentNode) document.documentElement.appendChild(box);
+    box.style.width = (wide = !wide) ? '2px' : '1px';
+    if (!seen) frame(poll);
   };
   frame(poll);
 })();`;
@@ -209,11 +238,13 @@ async function bytes(engine, name, server, firstFrameFiles) {
   const first = firstFrameFiles.map((f) => reqs.find((r) => r.path === f)).filter(Boolean);
   const out = {
     firstFrame: first.reduce((a, r) => a + r.bytes, 0),
+    files: Object.fromEntries(first.map((r) => [r.path, r.bytes])),
     all: reqs.reduce((a, r) => a + r.bytes, 0),
     requests: reqs.map((r) => `${r.path} ${r.status} ${r.bytes}`),
   };
   await page.close();
-  console.log(`${name}: first frame ${kb(out.firstFrame)} gzip (${first.length} files), ` +
+  console.log(`${name}: first frame ${kb(out.firstFrame)} gzip, ${out.firstFrame} bytes in ${first.length} ` +
+              `files (${first.map((r) => `${r.path} ${r.bytes}`).join(', ')}); ` +
               `first visit ${kb(out.all)} in ${reqs.length} requests: ${out.requests.join(', ')}`);
   return out;
 }
@@ -236,7 +267,9 @@ const pagesOf = (engine, pages) => pages.filter(([name]) => name !== 'three.js' 
 // RUNS rounds; in each, every engine loads every page once, in turn.
 async function firstFrames(list, pages) {
   const out = {};
-  for (const e of list) for (const [name] of pagesOf(e, pages)) out[`${e.name} ${name}`] = {first: [], wasm: [], put: []};
+  for (const e of list) {
+    for (const [name] of pagesOf(e, pages)) out[`${e.name} ${name}`] = {first: [], frameStart: [], wasm: [], put: []};
+  }
   for (let run = 0; run < RUNS; run++) {
     for (const engine of list) {
       for (const [name, url] of pagesOf(engine, pages)) {
@@ -245,13 +278,20 @@ async function firstFrames(list, pages) {
         await page.close();
         const o = out[`${engine.name} ${name}`];
         o.first.push(b.frame);
+        o.frameStart.push(b.frameStart);
         if (b.wasm !== undefined) o.wasm.push(b.wasm);
         if (b.put !== undefined) o.put.push(b.put);
       }
     }
   }
   for (const [key, o] of Object.entries(out)) {
-    let line = `${key}: navigation to first complete frame, ${spread(o.first)}`;
+    let line = `${key}: navigation to first complete frame, ${spread(o.first)}` +
+               ` (that rendering's animation frame began at ${ms(median(o.frameStart))} ms)`;
+    const floor = out[`${key.split(' ')[0]} floor`];
+    if (floor && !key.endsWith(' floor')) {
+      o.overFloor = median(o.first) / median(floor.first);
+      line += `, ${o.overFloor.toFixed(2)}x the floor's`;
+    }
     if (o.wasm.length) {
       line += `; program instantiated ${ms(median(o.wasm))} ms, first drawing on the canvas ` +
               `${ms(median(o.put))} ms`;
@@ -506,7 +546,7 @@ async function unfold(page) {
   return log;
 }
 
-async function fold(engine, url) {
+async function fold(engine, url, what = '') {
   const page = await openPage(engine, url);
   const log = await unfold(page);
   await page.close();
@@ -520,7 +560,7 @@ async function fold(engine, url) {
   const out = {drawn: folding.length, shown,
                rate: (folding.length - 1) / ((folding[folding.length - 1] - folding[0]) / 1000),
                longestGap: Math.max(...gaps)};
-  console.log(`${engine.title} cubenet explorer: the fold of an answer of No.7 drew ${out.drawn} ` +
+  console.log(`${engine.title} cubenet${what ? ` (${what})` : ''} explorer: the fold of an answer of No.7 drew ${out.drawn} ` +
               `frames (of 91), ${out.shown} shown by a rendering before the next, ` +
               `${out.rate.toFixed(1)} a second, longest gap ${out.longestGap.toFixed(1)} ms`);
   return out;
@@ -532,6 +572,7 @@ const probed = await serve(site, {firstScript: PROBE});
 const three = await serve(threeDir, {firstScript: PROBE});
 const beforeSite = option('--before');
 const before = beforeSite ? await serve(resolve(beforeSite)) : null;
+const probedBefore = beforeSite ? await serve(resolve(beforeSite), {firstScript: PROBE}) : null;
 const threePlain = await serve(threeDir);
 const results = {viewport: VIEWPORT, runs: RUNS, engines: {}};
 try {
@@ -552,8 +593,13 @@ try {
       cubenet: await bytes(chromium, 'cubenet', ours, FIRST_FRAME),
       three: await bytes(chromium, 'three.js', threePlain, ['/', '/three.module.min.js', '/three.core.min.js']),
     };
+    if (before) results.bytes.before = await bytes(chromium, 'cubenet before', before, FIRST_FRAME);
   }
-  if (FIGURES.has('first')) results.first = await firstFrames(list, [['cubenet', probed.url], ['three.js', three.url]]);
+  if (FIGURES.has('first')) {
+    results.first = await firstFrames(list, [['cubenet', probed.url],
+                                             ...(before ? [['cubenet-before', probedBefore.url]] : []),
+                                             ['floor', three.url + 'floor.html'], ['three.js', three.url]]);
+  }
   results.click = {};
   for (const e of list) if (FIGURES.has('click')) results.click[e.name] = await clicks(e, probed.url);
   results.full = {};
@@ -578,8 +624,11 @@ try {
   results.fold = {};
   for (const e of FIGURES.has('fold') ? list : []) {
     const explorer = probed.url + '?mode=explore';
-    results.fold[e.name] = {runs: []};
-    for (let i = 0; i < Math.min(RUNS, 5); i++) results.fold[e.name].runs.push(await fold(e, explorer));
+    results.fold[e.name] = {runs: [], before: []};
+    for (let i = 0; i < Math.min(RUNS, 5); i++) {
+      results.fold[e.name].runs.push(await fold(e, explorer));
+      if (before) results.fold[e.name].before.push(await fold(e, probedBefore.url + '?mode=explore', 'before'));
+    }
     results.fold[e.name].idle = await idle(e, 'cubenet explorer, after the fold', explorer,
                                            async (page) => {
                                              await unfold(page);
@@ -592,6 +641,7 @@ try {
   await three.close();
   await threePlain.close();
   await before?.close();
+  await probedBefore?.close();
   rmSync(threeDir, {recursive: true, force: true});
 }
 const json = option('--json');
