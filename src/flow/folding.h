@@ -50,7 +50,9 @@ inline constexpr int kFoundHeadingX = 8;
 
 // What can be clicked: in the click loop's order 終わり, the cells row by
 // row, OK; the keyboard focus walks the cells row by row, then OK, then
-// 終わり. The markers are not clickable here.
+// 終わり. After a fold, while its result stands, 「もう一度見る」 too, after
+// OK in the focus order (the replay's own targets are replay.h's). The
+// markers are not clickable here.
 inline constexpr int kFoldingEndArea = 0, kFoldingOkArea = 1 + kGridColumns * kGridRows;
 const Targets& FoldingTargets();
 
