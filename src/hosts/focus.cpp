@@ -197,14 +197,18 @@ bool KeyboardInput::OnKey(FocusKey key, const KeyContext& context) {
 }
 
 void KeyboardInput::FeedClick(FocusPoint at) {
-  fed_.push_back({1, at});
-  fed_.push_back({0, at});
+  if (fed_count_ + 2 > kFedCapacity) return;
+  for (const int down : {1, 0}) {
+    fed_[static_cast<std::size_t>((fed_first_ + fed_count_) % kFedCapacity)] = {down, at};
+    ++fed_count_;
+  }
 }
 
 std::optional<KeyboardInput::FedButton> KeyboardInput::TakeFed() {
-  if (fed_.empty()) return std::nullopt;
-  const FedButton b = fed_.front();
-  fed_.pop_front();
+  if (fed_count_ == 0) return std::nullopt;
+  const FedButton b = fed_[static_cast<std::size_t>(fed_first_)];
+  fed_first_ = (fed_first_ + 1) % kFedCapacity;
+  --fed_count_;
   return b;
 }
 
@@ -225,8 +229,8 @@ bool KeyboardInput::Hide() {
 }
 
 void KeyboardInput::DropQueuedClicks() {
-  const bool release_due = !fed_.empty() && fed_.front().down == 0;
-  fed_.erase(fed_.begin() + (release_due ? 1 : 0), fed_.end());
+  const bool release_due = fed_count_ > 0 && fed_[static_cast<std::size_t>(fed_first_)].down == 0;
+  fed_count_ = release_due ? 1 : 0;
 }
 
 void KeyboardInput::SetTargets(const Targets& targets) {

@@ -36,7 +36,6 @@
 // window opened) never shows it: only a new press does.
 
 #include <array>
-#include <deque>
 #include <optional>
 
 #include "screen/palette.h"
@@ -177,7 +176,12 @@ class KeyboardInput {
   Targets targets_ = CubeTargets();
   bool shown_ = false;
   int position_ = 0;
-  std::deque<FedButton> fed_;
+  // The fed presses and releases, oldest first, in a ring of fixed size:
+  // clicks beyond what it holds (keys pressed faster than the program
+  // takes them, 32 clicks ahead) are dropped.
+  static constexpr int kFedCapacity = 64;
+  std::array<FedButton, kFedCapacity> fed_{};
+  int fed_first_ = 0, fed_count_ = 0;
   PixelRect stale_{};
 };
 

@@ -37,8 +37,7 @@ void StepRange(long long start, int dir, long long last, int size, long long& lo
 
 // Largest y >= 0 with y * (y - 1) < d, for d > 0.
 long long CircleY(Wide d) {
-  long long y =
-      static_cast<long long>((1.0L + std::sqrt(1.0L + 4.0L * static_cast<long double>(d))) / 2.0L);
+  long long y = static_cast<long long>((1.0 + std::sqrt(1.0 + 4.0 * static_cast<double>(d))) / 2.0);
   while (y > 0 && static_cast<Wide>(y) * (y - 1) >= d) --y;
   while (static_cast<Wide>(y + 1) * y < d) ++y;
   return y;
@@ -175,7 +174,7 @@ void Surface::DrawCircle(int x, int y, int radius, int colour) {
   // seven octants are its mirror images.
   const Wide r2 = static_cast<Wide>(r) * r;
   const auto y_of = [&](long long i) { return CircleY(r2 - static_cast<Wide>(i) * i); };
-  long long last = static_cast<long long>(static_cast<long double>(r) / std::sqrt(2.0L));
+  long long last = static_cast<long long>(static_cast<double>(r) / std::sqrt(2.0));
   while (last + 1 <= y_of(last + 1)) ++last;
   while (last > y_of(last)) --last;
 

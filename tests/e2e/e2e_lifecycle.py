@@ -376,18 +376,50 @@ TITLE = "立方体の展開図"
 
 def window_title(t):
     """The title and the icon name, in the EWMH properties and in the legacy
-    ones that ICCCM window managers read, in UTF-8 whatever the locale."""
-    for lang in ("C", "ja_JP.UTF-8"):
-        with t.session(env={"LANG": lang, "LC_ALL": lang}) as s:
+    ones that ICCCM window managers read, in UTF-8 whatever the locale; the
+    explorer's window and the fold mode's each with a title of its own."""
+    for lang, args, title in (("C", (), TITLE), ("ja_JP.UTF-8", (), TITLE),
+                              ("C", ("--explore",), TITLE + " \u2014 自由に切って開く"),
+                              ("C", ("--fold",), TITLE + " \u2014 組み立てて調べる")):
+        with t.session(env={"LANG": lang, "LC_ALL": lang}, args=args) as s:
             reader = dict(s.env, LC_ALL="C.UTF-8")
             for name in ("WM_NAME", "_NET_WM_NAME", "WM_ICON_NAME", "_NET_WM_ICON_NAME"):
                 out = run_tool(["xprop", "-id", s.window, name], env=reader,
                                stdout=subprocess.PIPE).stdout.decode(errors="replace")
-                want = ['%s(%s) = "%s"' % (name, kind, TITLE)
+                want = ['%s(%s) = "%s"' % (name, kind, title)
                         for kind in ("UTF8_STRING", "COMPOUND_TEXT")]
                 if out.strip() not in want:
-                    raise Failure("with LANG=%s, xprop reads %r, not %r" % (
-                        lang, out.strip(), want[0]))
+                    raise Failure("%s with LANG=%s: xprop reads %r, not %r" % (
+                        " ".join(args) or "the puzzle", lang, out.strip(), want[0]))
+
+
+def window_too_large(t):
+    """A window too large to draw in (its framebuffer cannot be had) says so
+    once on standard error, keeps the program running, and is drawn again
+    as soon as it takes a size that can be: the screen then is exactly what
+    it must be."""
+    with t.session() as s:
+        s.start()
+        s.xdotool("windowsize", s.window, 32767, 32767)
+        deadline = time.monotonic() + WAIT
+        said = "cubenet: cannot draw in the window of 32767 x 32767 pixels"
+        while said not in s.error_output():
+            if time.monotonic() > deadline:
+                raise Failure("nothing said of the window too large to draw in; error output %r"
+                              % s.error_output())
+            time.sleep(0.05)
+        # Clicks while it is too large: still taken in; retried frames.
+        time.sleep(1.0)
+        s.resize(800, 500)
+        s.last = None
+        s.expect("the window drawn again at 800x500")
+        s.click_marker(4)
+        s.expect("edge 4 cut once the window can be drawn in")
+        if s.error_output().count("cannot draw in the window") != 1:
+            raise Failure("said %d times, not once: %r" % (
+                s.error_output().count("cannot draw in the window"), s.error_output()))
+        if s.app.poll() is not None:
+            raise Failure("the program ended with %d" % s.app.returncode)
 
 
 def command_line(t):
@@ -484,6 +516,7 @@ CASES = {
     "dropped_map_request": dropped_map_request,
     "withheld_map": withheld_map,
     "window_title": window_title,
+    "window_too_large": window_too_large,
     "command_line": command_line,
     "display_lost": display_lost,
 }

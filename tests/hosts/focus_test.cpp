@@ -452,6 +452,32 @@ TEST(KeyboardInput, AnActivationQueuesAPressThenARelease) {
   EXPECT_FALSE(in.TakeFed().has_value());
 }
 
+// Clicks fed faster than the program takes them wait in a ring of fixed
+// size: 32 clicks ahead, the next are dropped, and once taken there is room
+// again, in order.
+TEST(KeyboardInput, FedClicksWaitInARingOfFixedSizeInOrder) {
+  KeyboardInput in;
+  for (int k = 0; k < 40; ++k) in.FeedClick({k, 100 + k});
+  for (int k = 0; k < 32; ++k) {
+    for (const int down : {1, 0}) {
+      const auto b = in.TakeFed();
+      ASSERT_TRUE(b.has_value()) << k;
+      EXPECT_EQ(b->down, down);
+      EXPECT_EQ(b->at.x, k);
+      EXPECT_EQ(b->at.y, 100 + k);
+    }
+  }
+  EXPECT_FALSE(in.TakeFed().has_value());
+  // Round the ring's end: a release due survives a drop, the rest go.
+  for (int k = 0; k < 20; ++k) in.FeedClick({k, 0});
+  ASSERT_TRUE(in.TakeFed().has_value());  // a press
+  in.DropQueuedClicks();
+  const auto release = in.TakeFed();
+  ASSERT_TRUE(release.has_value());
+  EXPECT_EQ(release->down, 0);
+  EXPECT_FALSE(in.TakeFed().has_value());
+}
+
 TEST(KeyboardInput, NoClickInAPauseWhileThePointerIsHeldOrOnAutoRepeat) {
   for (const KeyContext context : {KeyContext{.pausing = true}, KeyContext{.pointer_held = true},
                                    KeyContext{.repeat = true}}) {

@@ -59,6 +59,8 @@ export function explorerCases(engine, it) {
     const named = await s.page.evaluate(() => [...document.querySelectorAll('[role=application]')]
         .filter((e) => e.getAttribute('aria-label') === '立方体を自由に切って開く').map((e) => e.id));
     if (String(named) !== 'screen') throw new Failure(`the application named 立方体を自由に切って開く: ${named}`);
+    const title = await s.page.title();
+    if (title !== '立方体の展開図 \u2014 自由に切って開く') throw new Failure(`the page's title is ${title}`);
     await s.clickCuts(ref.answers[7][0]);
     await s.expect('the cuts of an answer of No.7');
     await watchDrawings(s);

@@ -39,6 +39,8 @@ export function foldCases(engine, it) {
     await s.expect('the fold mode as it starts');
     const named = await s.page.evaluate(() => document.getElementById('screen').getAttribute('aria-label'));
     if (named !== '正方形を組み立てて立方体を調べる') throw new Failure(`the canvas is named ${named}`);
+    const title = await s.page.title();
+    if (title !== '立方体の展開図 \u2014 組み立てて調べる') throw new Failure(`the page's title is ${title}`);
     await lay(s, figureCells(7, 1, 1));
     await s.expect("No.7's squares laid, the first shaded");
     await s.click(ref.ok);

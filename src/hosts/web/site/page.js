@@ -11,10 +11,13 @@ var Module = {};
   // The puzzle (0), the explorer (1) with ?mode=explore, or the fold mode
   // (2) with ?mode=fold; the end line's buttons start any, the one of the
   // run that ended focused.
+  // Each with the page's title of its own, as the desktop's windows have.
   var modes = [
-    {button: 'again', label: '立方体の展開図のパズル', help: 'keys-help'},
-    {button: 'explore', label: '立方体を自由に切って開く', help: 'keys-help-explore'},
-    {button: 'fold', label: '正方形を組み立てて立方体を調べる', help: 'keys-help-fold'},
+    {button: 'again', label: '立方体の展開図のパズル', help: 'keys-help', title: '立方体の展開図'},
+    {button: 'explore', label: '立方体を自由に切って開く', help: 'keys-help-explore',
+     title: '立方体の展開図 \u2014 自由に切って開く'},
+    {button: 'fold', label: '正方形を組み立てて立方体を調べる', help: 'keys-help-fold',
+     title: '立方体の展開図 \u2014 組み立てて調べる'},
   ];
   var mode = {explore: 1, fold: 2}[new URLSearchParams(location.search).get('mode')] || 0;
   var loading = document.getElementById('loading');
@@ -131,6 +134,7 @@ var Module = {};
   };
   var play = function (m) {
     mode = m;
+    document.title = modes[m].title;
     canvas.setAttribute('aria-label', modes[m].label);
     canvas.setAttribute('aria-describedby', modes[m].help);
     ended.hidden = true;
