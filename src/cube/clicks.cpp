@@ -4,13 +4,16 @@ namespace cubenet {
 
 void ToggleEdge(Program& p, int n) { p.B(n) = (p.B(n) + 1) % 2; }
 
+Task<> WaitForClick(Program& p) {
+  while (p.scr.ButtonDown() == 0) co_await p.scr.ServiceEventsWhileWaiting();
+  while (p.scr.ButtonDown() != 0) co_await p.scr.ServiceEventsWhileWaiting();
+  p.MX = p.scr.PointerX();
+  p.MY = p.scr.PointerY();
+}
+
 Task<> HandleClicks(Program& p) {
   for (;;) {
-    // A click counts at the release, at the position read after it.
-    while (p.scr.ButtonDown() == 0) co_await p.scr.ServiceEventsWhileWaiting();
-    while (p.scr.ButtonDown() != 0) co_await p.scr.ServiceEventsWhileWaiting();
-    p.MX = p.scr.PointerX();
-    p.MY = p.scr.PointerY();
+    co_await WaitForClick(p);
     for (const HitArea& area : kHitAreas) {
       if (!area.Contains(p.MX, p.MY)) continue;
       switch (area.target) {

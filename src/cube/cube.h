@@ -132,6 +132,10 @@ inline constexpr std::array<HitArea, 14> kHitAreas = [] {
 
 // B(n) becomes (B(n) + 1) mod 2.
 void ToggleEdge(Program& p, int n);
+// Waits for a whole click: the button pressed, then released. A click
+// counts at the release: MX, MY become the pointer's position read after
+// it. Every mode's click loop waits so.
+Task<> WaitForClick(Program& p);
 // Collects clicks until OK; End ends the program from inside the loop.
 Task<> HandleClicks(Program& p);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "screen/font.h"
 
@@ -43,6 +44,34 @@ void SetColours(Program& p) {
 void DrawEndButton(Screen& s) {
   s.FillBox(kEndBox.x1, kEndBox.y1, kEndBox.x2, kEndBox.y2, kButtonColour);
   s.DrawText(kEndBox.x1 + 5, kEndBox.y1 + 3, kEndLabel, 1, 1, kWarningColour);
+}
+
+Task<bool> PlayOnTheClock(Screen& s, int last, int stand, std::function<void(int)> draw) {
+  const std::int64_t start = s.ClockMilliseconds();
+  int shown = -1;
+  for (;;) {
+    const std::int64_t now = s.ClockMilliseconds();
+    const int frame =
+        static_cast<int>(std::clamp<std::int64_t>((now - start) / kFoldFrameMilliseconds, 0, last));
+    if (frame != shown) {
+      draw(frame);
+      shown = frame;
+    }
+    if (frame == last) break;
+    const std::int64_t next = start + static_cast<std::int64_t>(frame + 1) * kFoldFrameMilliseconds;
+    const bool ended_by_input = co_await s.WaitForInput(static_cast<int>(next - now));
+    if (ended_by_input) co_return false;
+  }
+  const bool ended_by_input = co_await s.WaitForInput(stand);
+  co_return !ended_by_input;
+}
+
+Task<> LetTheEndingClickGo(Screen& s) {
+  // It counts at the release, where the pointer is then.
+  while (s.ButtonDown() != 0) co_await s.ServiceEventsWhileWaiting();
+  if (InsideOf(kEndBox, HitArea::Target::kEnd).Contains(s.PointerX(), s.PointerY())) {
+    s.EndProgram();
+  }
 }
 
 void DrawCutCube(Program& p) {

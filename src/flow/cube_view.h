@@ -6,6 +6,7 @@
 // flow draws with these and reaches into no other mode's.
 
 #include <array>
+#include <functional>
 #include <string_view>
 
 #include "cube/cube.h"
@@ -22,6 +23,17 @@ void SetColours(Program& p);
 
 // The End button at the top right, its box and label.
 void DrawEndButton(Screen& s);
+
+// Plays frames 0 to `last` of an animation on the clock,
+// kFoldFrameMilliseconds apart, each drawn by `draw(frame)`: a late frame is
+// skipped, so that the animation keeps its length. The last frame then
+// stands `stand` milliseconds. False as soon as a press or release of the
+// button ended it early.
+Task<bool> PlayOnTheClock(Screen& s, int last, int stand, std::function<void(int)> draw);
+// After an animation that a press ended: its release goes by, and the click
+// does nothing else, but on 終わり, which ends the program at once, as the
+// window's close does.
+Task<> LetTheEndingClickGo(Screen& s);
 
 // The cube figure at (80, 80) with its markers and OK, and the cut edges of
 // B over them as the click loop redraws them.

@@ -26,27 +26,10 @@ int CutsOf(const Program& p) {
 // where it opens, then opening. False when a press or release ended it
 // early.
 Task<bool> PlayFold(Program& p, int cuts) {
-  Screen& s = p.scr;
   const FoldPlan plan = PlanFold(cuts);
-  const int last = plan.LastFrame();
-  const std::int64_t start = s.ClockMilliseconds();
-  int shown = -1;
-  for (;;) {
-    const std::int64_t now = s.ClockMilliseconds();
-    // A late frame is skipped, so that the fold keeps its length.
-    const int frame =
-        static_cast<int>(std::clamp<std::int64_t>((now - start) / kFoldFrameMilliseconds, 0, last));
-    if (frame != shown) {
-      DrawFoldFrame(p, plan, frame);
-      shown = frame;
-    }
-    if (frame == last) break;
-    const std::int64_t next = start + static_cast<std::int64_t>(frame + 1) * kFoldFrameMilliseconds;
-    const bool ended_by_input = co_await s.WaitForInput(static_cast<int>(next - now));
-    if (ended_by_input) co_return false;
-  }
-  const bool ended_by_input = co_await s.WaitForInput(kFlatMilliseconds);
-  co_return !ended_by_input;
+  const bool played = co_await PlayOnTheClock(p.scr, plan.LastFrame(), kFlatMilliseconds,
+                                              [&](int frame) { DrawFoldFrame(p, plan, frame); });
+  co_return played;
 }
 
 }  // namespace
@@ -78,21 +61,12 @@ Task<> ShowUnfolding(Program& p) {
   // The click that ended the fold does nothing else, unless it is a click on
   // End, which ends the program at any moment. As in the click loop, a click
   // counts at the release, where the pointer is then.
-  if (cut_short) {
-    while (s.ButtonDown() != 0) co_await s.ServiceEventsWhileWaiting();
-    if (InsideOf(kEndBox, HitArea::Target::kEnd).Contains(s.PointerX(), s.PointerY())) {
-      s.EndProgram();
-    }
-  }
+  if (cut_short) co_await LetTheEndingClickGo(s);
 }
 
 Task<bool> CutUntilOk(Program& p, bool result_shown) {
   for (;;) {
-    // A click counts at the release, at the position read after it.
-    while (p.scr.ButtonDown() == 0) co_await p.scr.ServiceEventsWhileWaiting();
-    while (p.scr.ButtonDown() != 0) co_await p.scr.ServiceEventsWhileWaiting();
-    p.MX = p.scr.PointerX();
-    p.MY = p.scr.PointerY();
+    co_await WaitForClick(p);
     for (const HitArea& area : kHitAreas) {
       if (!area.Contains(p.MX, p.MY)) continue;
       switch (area.target) {

@@ -62,34 +62,19 @@ const Targets& TargetsWithAgain() {
 // to the cube figure's place, and the last frame stands a moment. False
 // when a press or release ended it early.
 Task<bool> PlaySquaresFold(Program& p, const LaidSquares& laid, const Folding& folding) {
-  Screen& s = p.scr;
   const FoldPlace at = PlaceSquaresFold(laid, folding);
   const bool cube = folding.kind == Folding::Kind::kCube;
   const int last = folding.last_frame + (cube ? kMoveFrames : 0);
-  const std::int64_t start = s.ClockMilliseconds();
-  int shown = -1;
-  for (;;) {
-    const std::int64_t now = s.ClockMilliseconds();
-    // A late frame is skipped, so that the fold keeps its length.
-    const int frame =
-        static_cast<int>(std::clamp<std::int64_t>((now - start) / kFoldFrameMilliseconds, 0, last));
-    if (frame != shown) {
-      if (frame <= folding.last_frame) {
-        DrawSquaresFrame(p, at, laid, folding, frame);
-      } else {
-        const FoldPlace moving = MovingPlace(at, kMoveFrames - (frame - folding.last_frame));
-        DrawSquaresFrame(p, moving, laid, folding, folding.last_frame);
-      }
-      shown = frame;
-    }
-    if (frame == last) break;
-    const std::int64_t next = start + static_cast<std::int64_t>(frame + 1) * kFoldFrameMilliseconds;
-    const bool ended_by_input = co_await s.WaitForInput(static_cast<int>(next - now));
-    if (ended_by_input) co_return false;
-  }
-  const bool ended_by_input =
-      co_await s.WaitForInput(cube ? kClosedMilliseconds : kMeetingMilliseconds);
-  co_return !ended_by_input;
+  const bool played = co_await PlayOnTheClock(
+      p.scr, last, cube ? kClosedMilliseconds : kMeetingMilliseconds, [&](int frame) {
+        if (frame <= folding.last_frame) {
+          DrawSquaresFrame(p, at, laid, folding, frame);
+        } else {
+          const FoldPlace moving = MovingPlace(at, kMoveFrames - (frame - folding.last_frame));
+          DrawSquaresFrame(p, moving, laid, folding, folding.last_frame);
+        }
+      });
+  co_return played;
 }
 
 // Collects clicks on the grid until OK: a click on a cell lays a square or
@@ -103,11 +88,7 @@ Task<bool> LaySquares(Program& p, FoldingRun& run, std::optional<FoldingResult>&
   Screen& s = p.scr;
   const bool folded = result && result->folding.kind != Folding::Kind::kNotSixJoined;
   for (;;) {
-    // A click counts at the release, at the position read after it.
-    while (s.ButtonDown() == 0) co_await s.ServiceEventsWhileWaiting();
-    while (s.ButtonDown() != 0) co_await s.ServiceEventsWhileWaiting();
-    p.MX = s.PointerX();
-    p.MY = s.PointerY();
+    co_await WaitForClick(p);
     if (kAreas[kFoldingEndArea].Contains(p.MX, p.MY)) s.EndProgram();
     if (kAreas[kFoldingOkArea].Contains(p.MX, p.MY)) co_return folded&& result;
     if (folded && result && kAreas[kAgainArea].Contains(p.MX, p.MY)) co_return true;
@@ -149,10 +130,7 @@ Task<FoldingResult> ShowFolding(Program& p, FoldingRun& run) {
   s.ServiceEvents();
   if (folding.kind != Folding::Kind::kNotSixJoined) {
     const bool played = co_await PlaySquaresFold(p, run.laid, folding);
-    if (!played) {
-      while (s.ButtonDown() != 0) co_await s.ServiceEventsWhileWaiting();
-      if (kAreas[kFoldingEndArea].Contains(s.PointerX(), s.PointerY())) s.EndProgram();
-    }
+    if (!played) co_await LetTheEndingClickGo(s);
   }
   DrawResultScreen(p, run, result);
   s.DrawText(kResultX, kResultY, FoldingLine(result), 1, 1, kResultColour);

@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "cube/cube.h"
+#include "fuzz/fuzz_input.h"
 #include "hosts/host_screen.h"
 #include "hosts/run.h"
 #include "problems/answers.h"
@@ -67,21 +68,7 @@ using cubenet::PixelTarget;
   std::abort();
 }
 
-class Input {
- public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool Empty() const { return size_ == 0; }
-  int Left() const { return static_cast<int>(size_); }
-  int Byte() {
-    if (size_ == 0) return 0;
-    --size_;
-    return *data_++;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-};
+using cubenet::fuzzing::Input;
 
 struct Size {
   int w, h;

@@ -38,6 +38,7 @@
 
 #include "cube/cube.h"
 #include "flow/puzzle.h"
+#include "fuzz/fuzz_input.h"
 #include "problems/nets.h"
 #include "program/program.h"
 #include "screen/scripted_screen.h"
@@ -48,20 +49,7 @@ namespace {
 using cubenet::Program;
 using cubenet::ScriptedScreen;
 
-class Input {
- public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool Empty() const { return size_ == 0; }
-  int Byte() {
-    if (size_ == 0) return 0;
-    --size_;
-    return *data_++;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-};
+using cubenet::fuzzing::Input;
 
 struct Target {
   int x, y;
