@@ -43,8 +43,15 @@ echo "== the browser build in Chromium, Firefox and WebKit"
 # counts the cases of all three in its closing "# pass" line.
 bash tools/web.sh --no-serve
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-CUBENET_WEB_SITE=build/web/site CUBENET_E2E_RENDER=build/test/tests/e2e/cubenet_e2e_render \
+# WebKit's X servers are recorded, and the check after the run fails where
+# one of them, or any process of the run, is left behind (as the ctest runs'
+# last test, x_servers_left_nothing, does for theirs).
+x_record=$PWD/build/web/x-servers.txt
+python3 tests/e2e/left_behind.py "$x_record" --clear
+CUBENET_X_RECORD=$x_record CUBENET_WEB_SITE=build/web/site \
+  CUBENET_E2E_RENDER=build/test/tests/e2e/cubenet_e2e_render \
   node --test tests/web/cubenet.test.mjs | tee -a "$counts"
+python3 tests/e2e/left_behind.py "$x_record"
 echo "== fuzzing pointer input and the host core (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)"
 # The seed corpus as a test, then new inputs for CUBENET_FUZZ_SECONDS (60 by
 # default) in up to eight processes; what they find stays in build/fuzz.

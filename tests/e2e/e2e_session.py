@@ -121,8 +121,8 @@ class Session:
         if self.wm is not None:
             stop(self.wm)
             self.wm = None
-        # Asked to stop, Xvfb removes its socket and lock, which a killed one
-        # would leave for the next server on the same display number.
+        # Asked to stop, Xvfb removes its socket; stop() removes the one that
+        # a killed Xvfb leaves (display_lost kills it).
         if self.xvfb is not None:
             stop(self.xvfb)
 

@@ -55,7 +55,8 @@ def x_server_answers(env):
 
 def stop(process, how="terminate"):
     """Ends a helper process (Xvfb, openbox, weston): asked first, killed if
-    it has not ended within WAIT."""
+    it has not ended within WAIT. An Xvfb that did not end by itself (one
+    killed) leaves its socket and lock: removed."""
     if process.poll() is None:
         getattr(process, how)()
     try:
@@ -63,6 +64,73 @@ def stop(process, how="terminate"):
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait()
+    if getattr(process, "x_display", None) is not None:
+        remove_server_files(process)
+
+
+def server_files(number):
+    """The socket and the lock of the X server of display `number`."""
+    return (pathlib.Path("/tmp/.X11-unix/X%d" % number), pathlib.Path("/tmp/.X%d-lock" % number))
+
+
+def file_identity(path):
+    """What tells a file from another made later at the same path: its
+    inode and change time, as "INODE SECONDS.NANOSECONDS"; None where there
+    is no file."""
+    try:
+        st = os.lstat(path)
+    except OSError:
+        return None
+    return "%d %d.%09d" % ((st.st_ino,) + divmod(st.st_ctime_ns, 10**9))
+
+
+def left_files(number, pid, socket_identity):
+    """The files of display `number` that the X server `pid`, which made
+    its socket with `socket_identity`, has left there: its socket, as long
+    as it is the same file, and its lock (where the server keeps one), as
+    long as it names it. A newer server on the same display number keeps
+    its own."""
+    socket, lock = server_files(number)
+    found = []
+    if socket_identity is not None and file_identity(socket) == socket_identity:
+        found.append(socket)
+    try:
+        if int(lock.read_text().strip()) == pid:
+            found.append(lock)
+    except (OSError, ValueError):
+        pass
+    return found
+
+
+def remove_server_files(xvfb):
+    """Removes what an Xvfb that has ended leaves of its own (one killed
+    leaves its socket, and its lock where it keeps one); see left_files."""
+    for path in left_files(xvfb.x_display, xvfb.pid, xvfb.x_socket):
+        try:
+            path.unlink()
+        except FileNotFoundError:
+            pass
+
+
+def process_start_time(pid):
+    """When process `pid` started, in clock ticks since boot; None where
+    there is no such process."""
+    try:
+        stat = pathlib.Path("/proc/%d/stat" % pid).read_text()
+    except OSError:
+        return None
+    return int(stat.rsplit(")", 1)[1].split()[19])
+
+
+def record_x_server(xvfb):
+    """Adds an Xvfb to the record that CUBENET_X_RECORD names, if it names
+    one (tests/e2e/left_behind.py reads it): its display number, process id,
+    start time and its socket's identity (file_identity)."""
+    record = os.environ.get("CUBENET_X_RECORD")
+    if record:
+        with open(record, "a") as f:
+            f.write("%d %d %d %s\n" % (xvfb.x_display, xvfb.pid, process_start_time(xvfb.pid),
+                                        xvfb.x_socket or "-"))
 
 
 def with_lsan_suppressions(env):
@@ -94,7 +162,11 @@ def start_xvfb(screen, log):
                 raise Failure("Xvfb did not start" if chunk is not None else
                               "Xvfb did not report its display within %g s" % (2 * WAIT))
             number += chunk
-    return xvfb, ":" + number.decode().strip()
+    xvfb.x_display = int(number)
+    # Its socket is there once it reports the display.
+    xvfb.x_socket = file_identity(server_files(xvfb.x_display)[0])
+    record_x_server(xvfb)
+    return xvfb, ":%d" % xvfb.x_display
 
 
 class ClientMessage(ctypes.Structure):

@@ -11,7 +11,8 @@ tmp=$(mktemp -d)
 xvfb="" app=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  # Asked to end, Xvfb removes its socket and lock.
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && { wait "$xvfb" || true; }
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -33,6 +34,12 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" >/dev/nul
 xvfb=$!
 read -r number <"$tmp/display"
 export DISPLAY=:$number
+# For the tests' check that no X server of theirs is left behind
+# (tests/e2e/left_behind.py): display, process, start time and socket.
+if [ -n "${CUBENET_X_RECORD:-}" ]; then
+  echo "$number $xvfb $(sed 's/.*) //' "/proc/$xvfb/stat" | cut -d' ' -f20)" \
+    "$(stat -c '%i %.9Z' "/tmp/.X11-unix/X$number" 2>/dev/null || echo -)" >>"$CUBENET_X_RECORD"
+fi
 
 # Starts the packaged binary with the arguments given and waits for its
 # window: sets app and wid. `what` says which start it was.

@@ -14,7 +14,7 @@
 // - Setting the window's size leaves full screen: in full screen the window
 //   manager of the page's screen gives the page the screen's size.
 import {spawn, execFileSync} from 'node:child_process';
-import {existsSync, readdirSync} from 'node:fs';
+import {appendFileSync, existsSync, lstatSync, readFileSync, readdirSync, rmSync} from 'node:fs';
 import {request} from 'node:http';
 import {createServer} from 'node:net';
 import {Engine, Page, keyActions, sleep} from './engines.mjs';
@@ -52,14 +52,46 @@ async function end(child) {
   clearTimeout(timer);
 }
 
+// At exit every helper still running is killed; an X server is asked to
+// end instead, which removes its socket.
 const children = new Set();
 process.once('exit', () => {
-  for (const c of children) c.kill('SIGKILL');
+  for (const c of children) c.kill(c.xDisplay === undefined ? 'SIGKILL' : 'SIGTERM');
 });
 function track(child) {
   children.add(child);
   child.once('exit', () => children.delete(child));
   return child;
+}
+
+// What tells a file from another made later at the same path: its inode and
+// change time, as "INODE SECONDS.NANOSECONDS"; null where there is no file.
+function fileIdentity(path) {
+  try {
+    const st = lstatSync(path, {bigint: true});
+    return `${st.ino} ${st.ctimeNs / 1000000000n}.${String(st.ctimeNs % 1000000000n).padStart(9, '0')}`;
+  } catch {
+    return null;
+  }
+}
+
+// Adds an Xvfb to the record that CUBENET_X_RECORD names, if it names one,
+// for the check that the tests leave no X server behind
+// (tests/e2e/left_behind.py): display, process, start time, socket.
+function recordXServer(xvfb) {
+  const record = process.env.CUBENET_X_RECORD;
+  if (!record) return;
+  const started = readFileSync(`/proc/${xvfb.pid}/stat`, 'utf8').split(') ').pop().split(' ')[19];
+  appendFileSync(record, `${xvfb.xDisplay} ${xvfb.pid} ${started} ${xvfb.socket || '-'}\n`);
+}
+
+// Removes the socket that an Xvfb which has ended left (one killed leaves
+// it), as long as it is the same file: a newer server on the same display
+// number keeps its own. (Started with -displayfd, Xvfb keeps no lock.)
+function removeServerFiles(xvfb) {
+  if (!xvfb || xvfb.xDisplay === undefined || !xvfb.socket) return;
+  const socket = `/tmp/.X11-unix/X${xvfb.xDisplay}`;
+  if (fileIdentity(socket) === xvfb.socket) rmSync(socket, {force: true});
 }
 
 // An X screen of its own (Xvfb on a display number it picks), with openbox
@@ -79,6 +111,9 @@ class Display {
       });
       d.xvfb.once('exit', () => fail(new Error(`Xvfb did not start: ${err.trim()}`)));
     });
+    d.xvfb.xDisplay = Number(d.name.slice(1));
+    d.xvfb.socket = fileIdentity(`/tmp/.X11-unix/X${d.xvfb.xDisplay}`);
+    recordXServer(d.xvfb);
     try {
       if (wm) await d.startWm();
     } catch (e) {
@@ -114,6 +149,7 @@ class Display {
   async stop() {
     await end(this.wm);
     await end(this.xvfb);
+    removeServerFiles(this.xvfb);
   }
 }
 
