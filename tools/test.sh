@@ -20,28 +20,42 @@ mkdir -p build
 counts=build/test-counts.log
 : >"$counts"
 
-run_suite() {  # build dir, extra cmake arguments...
-  local dir=$1
-  shift
+# The cases of the real window wait for it most of the time (its pauses, the
+# X server, wine): three tests a core keep the cores busy. Under the
+# sanitizers the program itself keeps them busy: one a core there.
+run_suite() {  # tests at once, build dir, extra cmake arguments...
+  local tests_at_once=$1 dir=$2
+  shift 2
   cmake -S . -B "$dir" -DCUBENET_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" | tee -a "$counts"
+  ctest --test-dir "$dir" --output-on-failure -j "$tests_at_once" | tee -a "$counts"
 }
 
 echo "== tests"
-run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite $((3 * jobs)) build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The build machine's tools that the native build made (the icon tools and
+# the reference renderer), for the Windows and browser builds, which would
+# otherwise each build them again.
+host_tools=$PWD/build/host-tools
+mkdir -p "$host_tools"
+for tool in build/test/tools/cubenet_render_icon build/test/tools/cubenet_render_ico \
+  build/test/tools/cubenet_render_line build/test/tests/e2e/cubenet_e2e_render; do
+  ln -sf "$PWD/$tool" "$host_tools/"
+done
 echo "== Windows build: the unit tests and the .exe under wine"
 # Cross-built with mingw-w64; the unit tests run under wine.
-run_suite build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite $((3 * jobs)) build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCUBENET_HOST_TOOLS_DIR="$host_tools"
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+# The benchmarks, which have no tests, compiled in the first build already.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DCUBENET_SANITIZE=ON
+  run_suite "$jobs" build/sanitize -DCMAKE_BUILD_TYPE=Debug -DCUBENET_SANITIZE=ON \
+  -DCUBENET_BENCH=OFF
 echo "== the browser build in Chromium, Firefox and WebKit"
 # The site folder as tools/web.sh builds it, played against the reference
 # renderer of the first build, in the three engines at once; node's runner
 # counts the cases of all three in its closing "# pass" line.
-bash tools/web.sh --no-serve
+CUBENET_HOST_TOOLS_DIR=$host_tools bash tools/web.sh --no-serve
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 # WebKit's X servers are recorded, and the check after the run fails where
 # one of them, or any process of the run, is left behind (as the ctest runs'
