@@ -1,6 +1,6 @@
 // The reference renderer (tests/e2e/render.cpp, built natively): the puzzle
 // played on the scripted screen, the surfaces the page must show.
-import {execFileSync} from 'node:child_process';
+import {execFile, execFileSync} from 'node:child_process';
 
 export const WIDTH = 640, HEIGHT = 400, FRAME = WIDTH * HEIGHT;
 // Screen region of the net figures: right of the cube and its OK button,
@@ -89,9 +89,12 @@ export class Reference {
   // `pixels` are `height` rows of `bpl` bytes, `bytes` a pixel, red, green
   // and blue first. Options: region (the surface rectangle whose pixels
   // alone are checked), skip (rectangles of device pixels left out), image
-  // (a PPM file to write the picture as it must be to). Returns null when
-  // they match, else what differs (cubenet_e2e_render compare).
-  compare(expected, overlay, overlayRgb, pixels, {width, height, bpl, bytes}, p, options = {}) {
+  // (a PPM file to write the picture as it must be to). Resolves to null
+  // when they match, else what differs (cubenet_e2e_render compare). The
+  // renderer runs beside the suite, whose other pages go on meanwhile: run
+  // and waited for, the checks held the whole suite up for 157 s of its 7
+  // minutes on two cores.
+  async compare(expected, overlay, overlayRgb, pixels, {width, height, bpl, bytes}, p, options = {}) {
     const args = ['compare', `window=${width}x${height}`, `bpl=${bpl}`, `bytes=${bytes}`,
                   'rgb=0,1,2', `picture=${p.ox},${p.oy},${p.pw},${p.ph}`,
                   `overlay=${overlayRgb.map((c) => c.join(',')).join('/')}`];
@@ -99,7 +102,11 @@ export class Reference {
     for (const r of options.skip || []) args.push(`skip=${r.join(',')}`);
     if (options.image) args.push(`image=${options.image}`);
     const input = Buffer.concat([expected, overlay || Buffer.alloc(FRAME), pixels]);
-    const out = execFileSync(this.path, args, {input, maxBuffer: 1 << 20}).toString().trim().split(' ');
+    const out = (await new Promise((done, fail) => {
+      const child = execFile(this.path, args, {encoding: 'buffer', maxBuffer: 1 << 20},
+                             (e, stdout) => (e ? fail(e) : done(stdout)));
+      child.stdin.end(input);
+    })).toString().trim().split(' ');
     if (out[0] === 'match') return null;
     const [n, x, y, ...rgb] = out.slice(1).map(Number);
     return `${n} device pixels differ, first at (${x},${y}): ` +

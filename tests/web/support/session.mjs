@@ -175,7 +175,7 @@ export class Session {
         return btoa(b);
       }, [x, y, w, h]);
       const differs = got === null ? 'the canvas is not shown'
-          : this.ref.compare(expected, this.outline(), OUTLINE_RGB, Buffer.from(got, 'base64'),
+          : await this.ref.compare(expected, this.outline(), OUTLINE_RGB, Buffer.from(got, 'base64'),
                              {width: w, height: h, bpl: 4 * w, bytes: 4},
                              {...p, ox: p.ox - x, oy: p.oy - y}, {region: r});
       if (differs === null) return;
@@ -475,8 +475,13 @@ export class Session {
         // shows.
         const c = await this.canvasPixels();
         const screens = this.ref.firstScreens();
-        found = c && nets.find(([n]) => this.ref.compare(screens.get(n), this.outline(), OUTLINE_RGB, c.pixels, c,
-                                                         this.layout(), {region: NET_REGION}) === null);
+        for (const entry of c ? nets : []) {
+          if (await this.ref.compare(screens.get(entry[0]), this.outline(), OUTLINE_RGB, c.pixels, c,
+                                     this.layout(), {region: NET_REGION}) === null) {
+            found = entry;
+            break;
+          }
+        }
       } else {
         const shown = await this.indices();
         const net = shown && this.ref.netRegion(shown);
@@ -557,7 +562,7 @@ export class Session {
       const overlay = expected.map((v) => (v >= this.ref.palette.length ? v : 0));
       const skip = [button, hint].filter(Boolean).map((b) => [b[0], b[1], b[2] - 1, b[3] - 1]);
       const view = {width: W, height: H, bpl: 3 * W, bytes: 3};
-      const differs = this.ref.compare(base, overlay, OUTLINE_RGB, shot.rgb, view, this.layout(), {skip});
+      const differs = await this.ref.compare(base, overlay, OUTLINE_RGB, shot.rgb, view, this.layout(), {skip});
       let lit = 0;
       for (let y = button ? button[1] : 0; button && y < button[3]; y++) {
         for (let x = button[0]; x < button[2]; x++) {
@@ -634,7 +639,7 @@ export class Session {
     if (c) {
       writeFileSync(name + '-shown.png', encodePng(c.width, c.height, rgbOf(c)));
       const ppm = name + '-expected.ppm';
-      this.ref.compare(expected, this.outline(), OUTLINE_RGB, c.pixels, c, this.layout(), {image: ppm});
+      await this.ref.compare(expected, this.outline(), OUTLINE_RGB, c.pixels, c, this.layout(), {image: ppm});
       const data = readFileSync(ppm);
       rmSync(ppm);
       let at = 0;
