@@ -22,26 +22,34 @@ def start_weston(env, screen):
     Wayland socket in a runtime folder of its own. Returns (process, X
     window of its output, environment for its clients)."""
     runtime = tempfile.mkdtemp(prefix="cubenet-wayland-")
-    log = tempfile.TemporaryFile()
     w, h = screen.split("x")
-    weston = subprocess.Popen(
-        ["weston", "--backend=x11-backend.so", "--socket=wayland-cubenet", "--width=" + w,
-         "--height=" + h, "--idle-time=0", "--no-config", "--use-pixman"],
-        env=dict(env, XDG_RUNTIME_DIR=runtime), stdin=subprocess.DEVNULL,
-        stdout=subprocess.DEVNULL, stderr=log)
-    deadline = time.monotonic() + WAIT
-    window = None
-    while time.monotonic() < deadline and weston.poll() is None:
-        found = run_tool(["xdotool", "search", "--class", "^Weston Compositor$"], env=env,
-                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.split()
-        if found and os.path.exists(os.path.join(runtime, "wayland-cubenet")):
-            window = int(found[0])
+    # With many clients starting at once, an X server now and then refuses a
+    # connection that it takes a moment later, and weston's X11 backend then
+    # fails to start ("failed to create compositor backend"): tried thrice.
+    for attempt in range(1, 4):
+        log = tempfile.TemporaryFile()
+        weston = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", "--socket=wayland-cubenet", "--width=" + w,
+             "--height=" + h, "--idle-time=0", "--no-config", "--use-pixman"],
+            env=dict(env, XDG_RUNTIME_DIR=runtime), stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=log)
+        deadline = time.monotonic() + WAIT
+        window = None
+        while time.monotonic() < deadline and weston.poll() is None:
+            found = run_tool(["xdotool", "search", "--class", "^Weston Compositor$"], env=env,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.split()
+            if found and os.path.exists(os.path.join(runtime, "wayland-cubenet")):
+                window = int(found[0])
+                break
+            time.sleep(0.05)
+        if window is not None:
             break
-        time.sleep(0.05)
-    if window is None:
         stop(weston, "kill")
         log.seek(0)
-        raise Failure("weston did not start: %s" % log.read().decode(errors="replace")[-500:])
+        said = log.read().decode(errors="replace")
+        if attempt == 3 or "failed to create compositor backend" not in said:
+            raise Failure("weston did not start: %s" % said[-500:])
+        time.sleep(0.25)
     clients = {k: v for k, v in env.items() if k not in ("DISPLAY", "SDL_VIDEODRIVER")}
     clients.update(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="wayland-cubenet")
     # Under the sanitizers (no effect otherwise): the Wayland stack behind
