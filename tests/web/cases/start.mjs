@@ -8,7 +8,7 @@ import {createHash} from 'node:crypto';
 import {cpSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {expectInlineScriptRefused, violations} from '../support/csp.mjs';
-import {ERROR_PROBE} from '../support/engines.mjs';
+import {ERROR_PROBE, sleep} from '../support/engines.mjs';
 import {lineOnScreen, renderLine} from '../support/page_lines.mjs';
 import {decodePng} from '../support/png.mjs';
 import {Failure} from '../support/session.mjs';
@@ -109,6 +109,42 @@ const BREAKAGES = [
   }, {}],
 ];
 
+// Put in the page after the error probe: the program's first call of the
+// page's cubenet_put_pixels (its only import of seven numbers) throws a
+// WebAssembly trap, in the first `traps` loads of the tab; the loads are
+// counted. (As the trap of an engine's faulty code in the first drawing.)
+const plantTraps = (traps) => `(function () {
+  var s = sessionStorage;
+  if (s.getItem('cubenetTrapsLeft') === null) s.setItem('cubenetTrapsLeft', '${traps}');
+  s.setItem('cubenetLoads', String(Number(s.getItem('cubenetLoads') || 0) + 1));
+  var wrap = function (imports) {
+    Object.keys(imports || {}).forEach(function (m) {
+      Object.keys(imports[m]).forEach(function (name) {
+        var f = imports[m][name];
+        if (typeof f !== 'function' || f.length !== 7) return;
+        imports[m][name] = function () {
+          var left = Number(s.getItem('cubenetTrapsLeft'));
+          if (left > 0) {
+            s.setItem('cubenetTrapsLeft', String(left - 1));
+            throw new WebAssembly.RuntimeError('a trap planted by the test');
+          }
+          return f.apply(this, arguments);
+        };
+      });
+    });
+    return imports;
+  };
+  var streaming = WebAssembly.instantiateStreaming, plain = WebAssembly.instantiate;
+  if (streaming) {
+    WebAssembly.instantiateStreaming = function (source, imports) {
+      return streaming.call(WebAssembly, source, wrap(imports));
+    };
+  }
+  WebAssembly.instantiate = function (source, imports) {
+    return plain.call(WebAssembly, source, wrap(imports));
+  };
+})();`;
+
 // The policy that the README gives for a server's header, with the digest
 // of the suite's error probe, the one inline script of the suite's pages.
 const README_HEADER = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'unsafe-inline'; " +
@@ -138,6 +174,39 @@ export function startCases(engine, it) {
         await expectFailedLine(s, what, false);
         await forgetErrors(s);
       }), serving);
+    });
+  }
+
+  // A trap in the first drawing: the page loads again once and plays; a
+  // second one there is the line of an error.
+  for (const [traps, plays] of [[1, true], [2, false]]) {
+    it(`a trap in the program's first drawing ${traps === 1 ? 'once: the page loads again and plays'
+                                                               : 'twice: the line of an error'}`,
+       {own: true}, async (play) => {
+      await ownServer(copy, (own) => play('trap_at_start', {url: own.url}, async (s) => {
+        // Past the page's second load (a page that the load takes away
+        // mid-question answers nothing).
+        const deadline = Date.now() + 20000;
+        for (;;) {
+          const loads = await s.page.evaluate(() => document.readyState === 'complete' &&
+                                                     sessionStorage.getItem('cubenetLoads')).catch(() => null);
+          if (loads === '2') break;
+          if (Date.now() > deadline) throw new Failure(`the page loaded ${loads} times, not twice`);
+          await sleep(50);
+        }
+        if (plays) {
+          await s.start();
+        } else {
+          await expectFailedLine(s, `${traps} traps`, false);
+          await forgetErrors(s);
+        }
+        const state = await s.page.evaluate(() => [sessionStorage.getItem('cubenetLoads'),
+                                                   sessionStorage.getItem('cubenet-retried-after-trap')]);
+        const want = [String(2), plays ? null : '1'];
+        if (String(state) !== String(want)) {
+          throw new Failure(`loads and the retry's mark ${JSON.stringify(state)}, not ${JSON.stringify(want)}`);
+        }
+      }), {firstScript: plantTraps(traps)});
     });
   }
 

@@ -132,16 +132,57 @@ var Module = {};
     ended.hidden = false;
     if (!dead) document.getElementById(modes[mode].button).focus();
   };
+  // WebKitGTK 2.50's JavaScriptCore now and then traps in the program's
+  // first drawing ("Out of bounds memory access"), in about one load in 40
+  // of a program built small and fewer of this one: when its baseline code
+  // takes over a long loop from its interpreter, which the same program
+  // never does in Chromium or Firefox, nor in JavaScriptCore with that
+  // entry turned off. The program's memory cannot be trusted after a trap,
+  // so the page loads again, once: a second trap there, or one at any
+  // later moment, is the line of an error.
+  var RETRIED = 'cubenet-retried-after-trap';
+  var session = function () {
+    try {
+      return window.sessionStorage;
+    } catch (e) {
+      return null;
+    }
+  };
+  var forget = function (key) {
+    var s = session();
+    if (s) s.removeItem(key);
+  };
+  var retryAfterTrap = function (e) {
+    var W = window.WebAssembly, s = session();
+    if (!W || !(e instanceof W.RuntimeError) || loading.hidden || !s || s.getItem(RETRIED)) {
+      return false;
+    }
+    try {
+      s.setItem(RETRIED, '1');
+    } catch (full) {
+      return false;
+    }
+    stopped = true;
+    console.warn('cubenet: the browser stopped the program at its start (' + e + '); loading it again');
+    location.reload();
+    return true;
+  };
   var play = function (m) {
     mode = m;
     document.title = modes[m].title;
     canvas.setAttribute('aria-label', modes[m].label);
     canvas.setAttribute('aria-describedby', modes[m].help);
     ended.hidden = true;
-    Module._cubenet_play(m);
+    try {
+      Module._cubenet_play(m);
+    } catch (e) {
+      if (!retryAfterTrap(e)) throw e;
+      return;
+    }
     if (stopped) return;
     // The program has drawn its first frame by the time it first waits,
     // when this returns: the browser shows it in place of the loading line.
+    if (!loading.hidden) forget(RETRIED);
     loading.hidden = true;
     placeTurn();
     loadLater();
