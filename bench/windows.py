@@ -2,6 +2,7 @@
 """The Windows program beside the Linux one: sizes, start and idle under wine.
 
     python3 bench/windows.py [--runs N] [--idle SECONDS] [--screen WxH] [--full-screen]
+                             [--before TREE]
 
 Builds the Windows zip (tools/windows.sh), a Windows and a Linux build with
 CUBENET_TIMESTAMPS, and the Linux program as released; then in every run,
@@ -27,7 +28,10 @@ the picture as large as it fits, warm:
   click to       from just before xdotool clicks a marker to the end of the
   screen         present that follows (xdotool's own start included)
 
-Prints a Markdown table of medians and min-max spreads.
+Prints a Markdown table of medians and min-max spreads. With --before TREE,
+the programs of another checkout (an earlier commit's worktree, built there
+in the same way) are measured too, each just before this checkout's of its
+kind in every run, in columns of their own.
 """
 
 import argparse
@@ -250,30 +254,43 @@ def main():
     parser.add_argument("--full-screen", action="store_true",
                         help="also measure cubenet.exe in full screen on that screen")
     parser.add_argument("--clicks", type=int, default=10)
+    parser.add_argument("--before", metavar="TREE",
+                        help="another checkout whose programs are measured in turn with these")
     args = parser.parse_args()
 
-    zip_line = sh("bash", "tools/windows.sh", stdout=subprocess.PIPE).stdout.decode()
-    zip_path = ROOT / zip_line.split("zip: ", 1)[1].split(" (", 1)[0]
-    release_exe = ROOT / "build/windows-release/cubenet.exe"
-    stamps_exe = build("build/bench-windows-stamps", TOOLCHAIN, "-DCUBENET_TIMESTAMPS=ON") / \
-        "cubenet.exe"
-    linux = build("build/bench-linux") / "cubenet"
-    linux_stamps = build("build/bench-linux-stamps", "-DCUBENET_TIMESTAMPS=ON") / "cubenet"
+    def programs(tree):
+        zip_line = sh("bash", "tools/windows.sh", stdout=subprocess.PIPE, cwd=tree).stdout.decode()
+        return {
+            "zip": pathlib.Path(tree) / zip_line.split("zip: ", 1)[1].split(" (", 1)[0],
+            "release_exe": pathlib.Path(tree) / "build/windows-release/cubenet.exe",
+            "stamps_exe": build("build/bench-windows-stamps", TOOLCHAIN, "-DCUBENET_TIMESTAMPS=ON",
+                                tree=tree) / "cubenet.exe",
+            "linux": build("build/bench-linux", tree=tree) / "cubenet",
+            "linux_stamps": build("build/bench-linux-stamps", "-DCUBENET_TIMESTAMPS=ON",
+                                  tree=tree) / "cubenet",
+        }
+
+    trees = [("before", pathlib.Path(args.before).resolve())] if args.before else []
+    trees.append(("", ROOT))
+    built = {name: programs(tree) for name, tree in trees}
     wine = wine_e2e.wine_binary()
 
     with tempfile.TemporaryDirectory(dir=ROOT / "build", prefix="bench-wine-") as tmp:
         template = pathlib.Path(tmp) / "template"
         wine_e2e.make_template(template)
-        figures = {"cold": [], "warm": [], "linux": [], "full": []}
+        every = {name: {"cold": [], "warm": [], "linux": [], "full": []} for name, _ in trees}
+        kinds = ("cold", "warm", "linux") + (("full",) if args.full_screen else ())
         for run in range(args.runs):
-            for kind in ("cold", "warm", "linux") + (("full",) if args.full_screen else ()):
+            for kind, (name, _) in ((k, t) for k in kinds for t in trees):
+                figures = every[name]
+                stamps_exe, linux_stamps = built[name]["stamps_exe"], built[name]["linux_stamps"]
                 desktop = Desktop(args.screen)
                 try:
                     if kind == "linux":
                         figures[kind].append(run_once([str(linux_stamps)], desktop.env, False,
                                                       args.idle))
                         continue
-                    prefix = pathlib.Path(tmp) / ("run%d-%s" % (run, kind))
+                    prefix = pathlib.Path(tmp) / ("run%d-%s%s" % (run, kind, name))
                     wine_e2e.clone_prefix(template, prefix)
                     env = dict(desktop.env, WINEPREFIX=str(prefix))
                     if kind in ("warm", "full"):
@@ -292,7 +309,8 @@ def main():
                     drop_prefix(env, prefix)
                 finally:
                     desktop.close()
-            print("run %d done" % (run + 1), file=sys.stderr)
+                print("run %d: %s %s done" % (run + 1, name or "this checkout", kind),
+                      file=sys.stderr)
 
     print("%d runs, idle spell %g s, screen %s, %s" % (args.runs, args.idle, args.screen,
                                                       subprocess.run(
@@ -301,28 +319,37 @@ def main():
                                                           stderr=subprocess.DEVNULL)
                                                       .stdout.decode().strip()))
     print()
-    print("| figure | cubenet.exe under wine | Linux cubenet (SDL2, X11) |")
-    print("| --- | --- | --- |")
-    print("| binary, stripped | %d bytes | %d bytes |" % (
-        stripped_size(release_exe, "x86_64-w64-mingw32-strip"), stripped_size(linux, "strip")))
-    print("| download | zip %d bytes | - |" % zip_path.stat().st_size)
-    print("| first frame, wineserver to start | %s | - |" % spread(
-        [f[0] for f in figures["cold"]], "ms"))
-    print("| first frame, wineserver running | %s | %s |" % (
-        spread([f[0] for f in figures["warm"]], "ms"),
-        spread([f[0] for f in figures["linux"]], "ms")))
+    titles = []
+    for name, _ in trees:
+        titles += ["cubenet.exe under wine" + (" (%s)" % name if name else ""),
+                   "Linux cubenet (SDL2, X11)" + (" (%s)" % name if name else "")]
+    print("| figure | " + " | ".join(titles) + " |")
+    print("| --- |" + " --- |" * len(titles))
     idle = args.idle
-    print("| CPU while waiting, the program | %s | %s |" % (
-        spread([f[1] / idle / 10 for f in figures["warm"] + figures["cold"]], "% of a core"),
-        spread([f[1] / idle / 10 for f in figures["linux"]], "% of a core")))
-    print("| CPU while waiting, wineserver | %s | - |" % spread(
-        [f[2] / idle / 10 if f[2] is not None else None
-         for f in figures["warm"] + figures["cold"]], "% of a core"))
+
+    def row(title, cells):
+        print("| %s | %s |" % (title, " | ".join(c for name, _ in trees for c in cells(name))))
+
+    row("binary, stripped", lambda n: (
+        "%d bytes" % stripped_size(built[n]["release_exe"], "x86_64-w64-mingw32-strip"),
+        "%d bytes" % stripped_size(built[n]["linux"], "strip")))
+    row("download", lambda n: ("zip %d bytes" % built[n]["zip"].stat().st_size, "-"))
+    row("first frame, wineserver to start", lambda n: (
+        spread([f[0] for f in every[n]["cold"]], "ms"), "-"))
+    row("first frame, wineserver running", lambda n: (
+        spread([f[0] for f in every[n]["warm"]], "ms"),
+        spread([f[0] for f in every[n]["linux"]], "ms")))
+    row("CPU while waiting, the program", lambda n: (
+        spread([f[1] / idle / 10 for f in every[n]["warm"] + every[n]["cold"]], "% of a core"),
+        spread([f[1] / idle / 10 for f in every[n]["linux"]], "% of a core")))
+    row("CPU while waiting, wineserver", lambda n: (
+        spread([f[2] / idle / 10 if f[2] is not None else None
+                for f in every[n]["warm"] + every[n]["cold"]], "% of a core"), "-"))
     if args.full_screen:
-        print("| full screen %s: the whole window presented | %s | - |" % (
-            args.screen, spread([f[0] for f in figures["full"]], "ms")))
-        print("| full screen %s: click to screen | %s | - |" % (
-            args.screen, spread([v for f in figures["full"] for v in f[1]], "ms")))
+        row("full screen %s: the whole window presented" % args.screen, lambda n: (
+            spread([f[0] for f in every[n]["full"]], "ms"), "-"))
+        row("full screen %s: click to screen" % args.screen, lambda n: (
+            spread([v for f in every[n]["full"] for v in f[1]], "ms"), "-"))
     return 0
 
 

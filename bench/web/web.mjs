@@ -47,7 +47,7 @@ import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {serve} from '../../tests/web/serve.mjs';
 import {here, option, root} from './command_line.mjs';
-import {engines, sleep} from '../../tests/web/support/engines.mjs';
+import {ERROR_PROBE, engines, sleep} from '../../tests/web/support/engines.mjs';
 
 const RUNS = Number(option('--runs', 10));
 const FIGURES = new Set(option('--figures', 'bytes,first,click,idle,fold,full,slow').split(','));
@@ -268,15 +268,29 @@ const pagesOf = (engine, pages) => pages.filter(([name]) => name !== 'three.js' 
 async function firstFrames(list, pages) {
   const out = {};
   for (const e of list) {
-    for (const [name] of pagesOf(e, pages)) out[`${e.name} ${name}`] = {first: [], frameStart: [], wasm: [], put: []};
+    for (const [name] of pagesOf(e, pages)) {
+      out[`${e.name} ${name}`] = {first: [], frameStart: [], wasm: [], put: [], failed: []};
+    }
   }
   for (let run = 0; run < RUNS; run++) {
     for (const engine of list) {
       for (const [name, url] of pagesOf(engine, pages)) {
-        const page = await openPage(engine, url);
-        const b = await page.evaluate(() => ({frame: window.__bench.frame, ...window.__bench.marks}));
-        await page.close();
         const o = out[`${engine.name} ${name}`];
+        // A load whose page stopped with an error (a trap of the program)
+        // is counted apart, with its error, and leaves no figure.
+        const page = await engine.open({viewport: VIEWPORT});
+        let b = null;
+        try {
+          await page.goto(url);
+          if (await page.waitFor(() => window.__bench && window.__bench.frame !== null, null, 20000)) {
+            b = await page.evaluate(() => ({frame: window.__bench.frame, ...window.__bench.marks}));
+          }
+        } finally {
+          const errors = await page.errors();
+          if (!b || errors.length) o.failed.push(errors.join('; ') || 'no complete frame');
+          await page.close();
+        }
+        if (!b) continue;
         o.first.push(b.frame);
         o.frameStart.push(b.frameStart);
         if (b.wasm !== undefined) o.wasm.push(b.wasm);
@@ -296,7 +310,8 @@ async function firstFrames(list, pages) {
       line += `; program instantiated ${ms(median(o.wasm))} ms, first drawing on the canvas ` +
               `${ms(median(o.put))} ms`;
     }
-    console.log(line + `, ${RUNS} runs`);
+    console.log(line + `, ${o.first.length} runs` +
+                (o.failed.length ? `; ${o.failed.length} loads reported errors: ${o.failed.join(' | ')}` : ''));
   }
   return out;
 }
@@ -568,11 +583,13 @@ async function fold(engine, url, what = '') {
 
 const list = await engines(option('--engines', 'chromium,firefox,webkit'));
 const ours = await serve(site);
-const probed = await serve(site, {firstScript: PROBE});
-const three = await serve(threeDir, {firstScript: PROBE});
+// The probe, and the errors that a page reports (for WebDriver classic,
+// which reports none itself).
+const probed = await serve(site, {firstScript: ERROR_PROBE + PROBE});
+const three = await serve(threeDir, {firstScript: ERROR_PROBE + PROBE});
 const beforeSite = option('--before');
 const before = beforeSite ? await serve(resolve(beforeSite)) : null;
-const probedBefore = beforeSite ? await serve(resolve(beforeSite), {firstScript: PROBE}) : null;
+const probedBefore = beforeSite ? await serve(resolve(beforeSite), {firstScript: ERROR_PROBE + PROBE}) : null;
 const threePlain = await serve(threeDir);
 const results = {viewport: VIEWPORT, runs: RUNS, engines: {}};
 try {
