@@ -44,6 +44,9 @@ void ReportFailure(const char* reason) {
 ProgramRun::ProgramRun(std::unique_ptr<HostScreen> screen, Mode mode)
     : screen_(std::move(screen)), program_(*screen_), routine_(RunMode(program_, mode)) {}
 
+ProgramRun::ProgramRun(std::unique_ptr<HostScreen> screen, Routine routine)
+    : screen_(std::move(screen)), program_(*screen_), routine_(routine(program_)) {}
+
 int ProgramRun::Step() {
   if (ended_) return HostScreen::kEnded;
   try {

@@ -29,7 +29,13 @@ const char* WindowTitleOf(Mode mode);
 // screen failed, after one line "cubenet: <reason>" on standard error.
 class ProgramRun {
  public:
+  // The routine that it runs: RunMode's for a mode, or a program's own.
+  using Routine = Task<> (*)(Program&);
+
   ProgramRun(std::unique_ptr<HostScreen> screen, Mode mode);
+  // A program that runs one routine and links no other mode's (the page's
+  // puzzle, whose first frame comes sooner for it).
+  ProgramRun(std::unique_ptr<HostScreen> screen, Routine routine);
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
 

@@ -48,8 +48,12 @@ mergeInto(LibraryManager.library, {
     // The program's focus keys by the key's name, made when it names them.
     KEYS: null,
     queue: [],
-    // The program runs (between its start and its end), is being called
-    // now, and the timer or animation frame that will call it next.
+    // The canvas is this program's (from cubenet_open to cubenet_ended:
+    // the page may hold another program, which takes the events
+    // meanwhile), the program runs (between its first wait and its end),
+    // is being called now, and the timer or animation frame that will call
+    // it next.
+    open: false,
     running: false,
     stepping: false,
     timer: null,
@@ -121,6 +125,7 @@ mergeInto(LibraryManager.library, {
     },
 
     push: function (kind, x, y) {
+      if (!CubenetHost.open) return;
       var q = CubenetHost.queue;
       var last = q[q.length - 1];
       // Only the latest position matters between two button events, so
@@ -180,11 +185,17 @@ mergeInto(LibraryManager.library, {
       CubenetHost.listening = true;
       var H = CubenetHost;
       var target = document.documentElement;
+      // Each listener hears only while the canvas is this program's.
+      var on = function (where, type, listener) {
+        where.addEventListener(type, function (e) {
+          if (H.open) listener(e);
+        });
+      };
       // One pointer at a time is the button: a finger, the mouse's main
       // button or a pen that goes down while none is held (a finger that
       // stays on the screen from before holds nothing), or the primary one
       // of its kind; other fingers meanwhile are ignored.
-      target.addEventListener('pointerdown', function (e) {
+      on(target, 'pointerdown', function (e) {
         H.tabbed = false;
         if (e.button !== 0 || !H.canvas || H.canvas.hidden) return;
         // A finger never takes over a held pointer.
@@ -204,20 +215,20 @@ mergeInto(LibraryManager.library, {
         H.finger = e.pointerType === 'touch';
         H.pushPointer(H.finger ? H.TOUCH_DOWN : H.DOWN, e);
       });
-      target.addEventListener('pointermove', function (e) {
+      on(target, 'pointermove', function (e) {
         // The held pointer, or with none held the primary mouse or pen.
         var held = H.pointer !== null;
         if (held ? e.pointerId !== H.pointer : !e.isPrimary || e.pointerType === 'touch') return;
         H.pushPointer(held && H.finger ? H.TOUCH_MOVE : H.MOVE, e);
       });
-      target.addEventListener('pointerup', function (e) {
+      on(target, 'pointerup', function (e) {
         if (e.pointerId !== H.pointer) return;
         H.pointer = null;
         H.pushPointer(H.finger ? H.TOUCH_UP : H.UP, e);
       });
       // A touch that the browser takes over (a pinch, say) is no click: a
       // finger is taken back, a button's release lies off the surface.
-      target.addEventListener('pointercancel', function (e) {
+      on(target, 'pointercancel', function (e) {
         if (e.pointerId !== H.pointer) return;
         H.pointer = null;
         if (H.finger) {
@@ -226,23 +237,23 @@ mergeInto(LibraryManager.library, {
           H.push(H.UP, -1, -1);
         }
       });
-      target.addEventListener('contextmenu', function (e) {
+      on(target, 'contextmenu', function (e) {
         e.preventDefault();
       });
-      window.addEventListener('keydown', H.onKey);
-      H.canvas.addEventListener('blur', function () {
+      on(window, 'keydown', H.onKey);
+      on(H.canvas, 'blur', function () {
         H.push(H.BLUR, 0, 0);
       });
-      H.canvas.addEventListener('focus', function () {
+      on(H.canvas, 'focus', function () {
         if (H.tabbed) H.push(H.SHOW, 0, 0);
         H.tabbed = false;
       });
-      window.addEventListener('resize', H.pushViewport);
+      on(window, 'resize', H.pushViewport);
       // A pinch zooms the visual viewport alone: positions and the canvas's
       // box both stay in the layout viewport's CSS pixels, so a tap maps as
       // before. Where a browser resizes the layout with it, the size is
       // measured again.
-      if (window.visualViewport) window.visualViewport.addEventListener('resize', H.pushViewport);
+      if (window.visualViewport) on(window.visualViewport, 'resize', H.pushViewport);
       if (typeof ResizeObserver !== 'undefined') {
         try {
           new ResizeObserver(function (entries) {
@@ -271,7 +282,7 @@ mergeInto(LibraryManager.library, {
       watchRatio();
       // A hidden page renders nothing: a wait that waits for a rendering
       // goes on by its timer instead.
-      document.addEventListener('visibilitychange', function () {
+      on(document, 'visibilitychange', function () {
         if (document.hidden && H.frame !== null) H.step();
       });
     },
@@ -307,6 +318,7 @@ mergeInto(LibraryManager.library, {
     // WebKit's putImageData of a whole picture in 4K takes 34 ms, not 165.
     H.context = H.canvas.getContext('2d', {alpha: false, desynchronized: true, willReadFrequently: true});
     H.pushedWidth = H.pushedHeight = H.pushedReach = -1;
+    H.open = true;
     H.queue = [];
     H.pointer = null;
     H.focusShown = false;
@@ -392,6 +404,7 @@ mergeInto(LibraryManager.library, {
   // The run is over: the page takes the canvas away and offers a new one.
   cubenet_ended__deps: ['$CubenetHost'],
   cubenet_ended: function (status) {
+    CubenetHost.open = false;
     CubenetHost.running = false;
     CubenetHost.unschedule();
     CubenetHost.queue = [];

@@ -191,16 +191,12 @@ void StepOn() {
 
 // Called by the page, at load and from its buttons to start again: a run of
 // the puzzle (`mode` 0), of the explorer (1) or of the fold mode (2), drawn
-// up to its first wait;
+// up to its first wait (the puzzle's program runs the puzzle at any mode);
 // the page calls cubenet_step from then on, and is told how it ended.
 extern "C" EMSCRIPTEN_KEEPALIVE void cubenet_play(int mode) {
   cubenet::EndWhenOutOfMemory();
   try {
-    running = std::make_unique<cubenet::ProgramRun>(
-        std::make_unique<cubenet::WebScreen>(),
-        mode == 1   ? cubenet::Mode::kExplorer
-        : mode == 2 ? cubenet::Mode::kFolding
-                    : cubenet::Mode::kPuzzle);
+    running = cubenet::StartRun(std::make_unique<cubenet::WebScreen>(), mode);
   } catch (const std::exception& e) {
     cubenet::ReportFailure(e.what());
     cubenet_ended(1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "hosts/host_screen.h"
 
@@ -35,5 +36,13 @@ class WebScreen final : public HostScreen {
   int focus_told_at_ = -1;
   int focus_told_last_ = -1;
 };
+
+class ProgramRun;
+
+// The run of `mode` (0 the puzzle, 1 the explorer, 2 the fold mode) on the
+// page's screen. The page has two programs: the puzzle's (web_puzzle.cpp),
+// which links no other mode and so comes sooner, and one of every mode
+// (web_modes.cpp), which the page loads for the others.
+std::unique_ptr<ProgramRun> StartRun(std::unique_ptr<HostScreen> screen, int mode);
 
 }  // namespace cubenet

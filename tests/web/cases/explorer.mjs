@@ -95,6 +95,15 @@ export function explorerCases(engine, it) {
   it("the explorer from the end line's button: still closed, and a tap that ends the fold",
      {touch: true}, async (s) => {
     await s.start();
+    // The puzzle's page has fetched the puzzle's program alone, and fetches
+    // the one of every mode for the explorer. (WebKit fetches cubenet.wasm
+    // twice, as it does not match the page's preload.)
+    const programs = () => s.page.evaluate(() => performance.getEntriesByType('resource')
+        .map((r) => new URL(r.name).pathname.replace(/.*\//, ''))
+        .filter((n, i, all) => /^cubenet.*\.(js|wasm)$/.test(n) && all.indexOf(n) === i)
+        .sort().join(' '));
+    const first = await programs();
+    if (first !== 'cubenet.js cubenet.wasm') throw new Failure(`the puzzle's page fetched ${first}`);
     await s.click(ref.end);
     await expectEnded(s, 'End in the puzzle');
     const label = await s.page.evaluate(() => document.querySelector('#explore img').alt);
@@ -104,6 +113,10 @@ export function explorerCases(engine, it) {
     afresh(s);
     s.explorer = true;
     await s.expect("the explorer from the end line's button");
+    const then = await programs();
+    if (then !== 'cubenet-modes.js cubenet-modes.wasm cubenet.js cubenet.wasm') {
+      throw new Failure(`for the explorer, the page fetched ${then}`);
+    }
     const cuts = '100010010000';
     await cutTo(s, cuts, '000000000000');
     await s.click(ref.ok);

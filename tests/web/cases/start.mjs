@@ -21,9 +21,10 @@ import {GLYPHS, LINES, expectLines} from './page.mjs';
 const FIRST_PAINT_PROBE = `(function () {
   var seen = window.cubenetFirstPaint = {frames: 0, line: false};
   var frame = function () {
-    if (window.Module !== undefined) return;
-    seen.frames++;
+    // (page.js places the loading line as it starts.)
     var p = document.getElementById('loading');
+    if (p && p.style.transform) return;
+    seen.frames++;
     var img = p && p.querySelector('img');
     if (img && img.complete && img.naturalWidth > 0 && !p.hidden && document.body &&
         getComputedStyle(p).position === 'fixed' &&
@@ -107,6 +108,16 @@ const BREAKAGES = [
     copy(f);
     rmSync(join(f, 'cubenet.js'));
   }, {}],
+  // The fold mode's page, whose program (that of every mode) page.js asks
+  // for itself.
+  ['cubenet-modes.js not found, in the fold mode', (f) => {
+    copy(f);
+    rmSync(join(f, 'cubenet-modes.js'));
+  }, {}, '?mode=fold'],
+  ['cubenet-modes.wasm not found, in the explorer', (f) => {
+    copy(f);
+    rmSync(join(f, 'cubenet-modes.wasm'));
+  }, {}, '?mode=explore'],
 ];
 
 // Put in the page after the error probe: the program's first call of the
@@ -167,10 +178,10 @@ export function startCases(engine, it) {
     }), {holdFiles: HOLD_MS, firstScript: FIRST_PAINT_PROBE});
   });
 
-  for (const [what, lay, serving] of BREAKAGES) {
+  for (const [what, lay, serving, query = ''] of BREAKAGES) {
     it(`where the program cannot start (${what}), the line of an error for good`, {own: true},
        async (play) => {
-      await ownServer(lay, (own) => play('cannot_start', {url: own.url}, async (s) => {
+      await ownServer(lay, (own) => play('cannot_start', {url: own.url + query}, async (s) => {
         await expectFailedLine(s, what, false);
         await forgetErrors(s);
       }), serving);

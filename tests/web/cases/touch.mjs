@@ -70,7 +70,10 @@ export function touchCases(engine, it) {
 
   // The program's memory, in bytes: it is given its size once, and a
   // drawing that needed more would end the program.
-  const memory = (s) => s.page.evaluate(() => HEAPU8.buffer.byteLength);
+  const memory = (s) => s.page.evaluate(() => {
+    const kept = window.cubenetMemories;
+    return kept.length === 1 ? kept[0].buffer.byteLength : `${kept.length} memories`;
+  });
 
   // The measured goal of touch, on the learners' touch devices: taps at
   // eight directions round each marker's centre, at the smaller of 3 mm and

@@ -46,7 +46,9 @@ import {execFileSync} from 'node:child_process';
 // Page errors and console errors, collected in the page by a script that the
 // test server puts first in every page (before the page's policy), for
 // engines whose driver reports neither (WebDriver classic); and the page's
-// Content-Security-Policy violations, in every engine.
+// Content-Security-Policy violations, in every engine. It also keeps the
+// memory of each WebAssembly instance that the page makes
+// (window.cubenetMemories), for the cases that check the program's memory.
 export const ERROR_PROBE = `(function () {
   var seen = window.cubenetViolations = [];
   document.addEventListener('securitypolicyviolation', function (e) {
@@ -61,6 +63,18 @@ export const ERROR_PROBE = `(function () {
   };
   addEventListener('error', function (e) { errors.push(String(e.message || e)); });
   addEventListener('unhandledrejection', function (e) { errors.push('unhandled: ' + String(e.reason)); });
+  var memories = window.cubenetMemories = [];
+  var keep = function (made) {
+    var exports = (made.instance || made).exports;
+    Object.keys(exports).forEach(function (k) {
+      if (exports[k] instanceof WebAssembly.Memory) memories.push(exports[k]);
+    });
+    return made;
+  };
+  ['instantiate', 'instantiateStreaming'].forEach(function (name) {
+    var f = WebAssembly[name];
+    if (f) WebAssembly[name] = function () { return f.apply(WebAssembly, arguments).then(keep); };
+  });
 })();`;
 
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));

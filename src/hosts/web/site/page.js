@@ -4,7 +4,6 @@
 // worker.
 // A file of its own (no inline script), so that the page's
 // Content-Security-Policy allows no script but the site's own files.
-var Module = {};
 (function () {
   var ended = document.getElementById('ended');
   var canvas = document.getElementById('screen');
@@ -174,7 +173,7 @@ var Module = {};
     canvas.setAttribute('aria-describedby', modes[m].help);
     ended.hidden = true;
     try {
-      Module._cubenet_play(m);
+      program._cubenet_play(m);
     } catch (e) {
       if (!retryAfterTrap(e)) throw e;
       return;
@@ -187,10 +186,91 @@ var Module = {};
     placeTurn();
     loadLater();
   };
+  // The page's two programs, each a factory of instances of its own: the
+  // puzzle's alone (cubenet.js, a script of the page's, whose first frame
+  // needs no more), and the one of every mode (cubenet-modes.js), loaded
+  // when the explorer or the fold mode is first asked for; from then on it
+  // runs every mode. `program` is the instance made last, once it has
+  // started, `making` the kind of one under way, `wanted` the mode to
+  // start as soon as it has.
+  var PUZZLE = {factory: 'CubenetPuzzle', modes: 1};
+  var ALL_MODES = {factory: 'CubenetModes', script: 'cubenet-modes.js', modes: 3};
+  var program = null, making = null, wanted = mode;
   var started = false;
-  Module.onRuntimeInitialized = function () {
-    started = true;
-    play(mode);
+  var make = function (kind) {
+    making = kind;
+    var factory = window[kind.factory];
+    if (typeof factory !== 'function') {
+      stop();
+      return;
+    }
+    var instance = {
+      onAbort: stop,
+      onRuntimeInitialized: function () {
+        started = true;
+        program = instance;
+        program.modes = kind.modes;
+        making = null;
+        // (What is thrown here would be lost in the factory's promise,
+        // settled by now.)
+        try {
+          play(wanted);
+        } catch (e) {
+          console.error('cubenet: the program could not start: ' + e);
+          stop();
+        }
+      },
+    };
+    // Its WebAssembly could not be had, compiled or instantiated.
+    factory(instance).then(null, stop);
+  };
+  // Starts mode m with a program that has it, once there is one.
+  var begin = function (m) {
+    wanted = m;
+    if (making) return;
+    if (program && m < program.modes) {
+      play(m);
+      return;
+    }
+    if (typeof window[ALL_MODES.factory] === 'function') {
+      make(ALL_MODES);
+      return;
+    }
+    making = ALL_MODES;
+    var script = document.createElement('script');
+    script.src = scriptAddress(ALL_MODES.script);
+    script.onload = function () { make(ALL_MODES); };
+    script.onerror = stop;
+    document.head.appendChild(script);
+  };
+  // A script's address. Where the browser enforces Trusted Types (a policy
+  // of require-trusted-types-for 'script'), one that a policy of the page's
+  // own made, which lets through the site's own scripts (the program of
+  // every mode, the service worker) and nothing else; the plain address
+  // elsewhere, or where no policy of that name is allowed.
+  var policy;
+  var scriptAddress = function (name) {
+    if (policy === undefined) {
+      policy = null;
+      if (window.trustedTypes && trustedTypes.createPolicy) {
+        var own = [ALL_MODES.script, 'sw.js'].map(function (f) {
+          return new URL(f, location.href).href;
+        });
+        try {
+          policy = trustedTypes.createPolicy('cubenet', {
+            createScriptURL: function (url) {
+              if (own.indexOf(new URL(url, location.href).href) < 0) {
+                throw new TypeError('not a script of the page\'s: ' + url);
+              }
+              return url;
+            },
+          });
+        } catch (e) {
+          policy = null;
+        }
+      }
+    }
+    return policy ? policy.createScriptURL(name) : name;
   };
   // The program cannot run: its files could not be fetched, its
   // WebAssembly compiled (a policy without 'wasm-unsafe-eval') or
@@ -203,22 +283,20 @@ var Module = {};
     loadLater();
     showEnd(true, true);
   };
-  Module.onAbort = stop;
   var fatal = function (e) {
     var W = window.WebAssembly;
     return !!e && ((W && (e instanceof W.RuntimeError || e instanceof W.CompileError ||
                           e instanceof W.LinkError)) ||
                    (e.name === 'ExitStatus' && e.status !== 0));
   };
-  // The program's script runs after this one, before the page's
-  // DOMContentLoaded, and calls preInit as it does: where it has not, it
-  // did not come. (A browser may report its failed load before this script
-  // runs.)
-  var scriptRan = false;
-  Module.preInit = function () { scriptRan = true; };
-  document.addEventListener('DOMContentLoaded', function () {
-    if (!scriptRan) stop();
-  });
+  // The puzzle's script runs after this one, before the page's
+  // DOMContentLoaded: where its factory is not there then, it did not
+  // come. The other modes' program is asked for at once.
+  if (mode === 0) {
+    document.addEventListener('DOMContentLoaded', function () { make(PUZZLE); });
+  } else {
+    begin(mode);
+  }
   // Before the program has started, any error left to the page (its
   // WebAssembly's fetch refused, for one), and after it, the program's own.
   window.addEventListener('error', function (e) {
@@ -263,30 +341,11 @@ var Module = {};
     if (!stopped) showEnd(e.detail !== 0, false);
   });
   modes.forEach(function (m, i) {
-    document.getElementById(m.button).addEventListener('click', function () { play(i); });
+    document.getElementById(m.button).addEventListener('click', function () { begin(i); });
   });
-  // The service worker's address. Where the browser enforces Trusted Types
-  // (a policy of require-trusted-types-for 'script'), one that a policy of
-  // the page's own made, which lets through the site's own sw.js and
-  // nothing else; the plain address elsewhere, or where no policy of that
-  // name is allowed.
-  var workerAddress = function () {
-    var own = new URL('sw.js', location.href).href;
-    if (!window.trustedTypes || !trustedTypes.createPolicy) return 'sw.js';
-    try {
-      return trustedTypes.createPolicy('cubenet', {
-        createScriptURL: function (url) {
-          if (new URL(url, location.href).href !== own) throw new TypeError('not the page\'s worker: ' + url);
-          return url;
-        },
-      }).createScriptURL('sw.js');
-    } catch (e) {
-      return 'sw.js';
-    }
-  };
   if ('serviceWorker' in navigator) {
     window.addEventListener('load', function () {
-      navigator.serviceWorker.register(workerAddress()).catch(function () {});
+      navigator.serviceWorker.register(scriptAddress('sw.js')).catch(function () {});
     });
   }
 })();
