@@ -9,6 +9,7 @@
 
 #include "cube/cube.h"
 #include "flow/puzzle.h"
+#include "hosts/host_screen.h"
 #include "problems/nets.h"
 #include "program/program.h"
 #include "screen/palette.h"
@@ -119,6 +120,47 @@ void BM_PresentEdge(benchmark::State& state) {
   state.SetLabel(w.Name());
 }
 BENCHMARK(BM_PresentEdge)->Apply(Windows)->Unit(benchmark::kMicrosecond);
+
+// A host that holds its window's pixels in memory, as SDL's framebuffer
+// does: the composer makes the frame in them, band by band.
+class MemoryWindow final : public HostScreen {
+ public:
+  MemoryWindow(int width, int height)
+      : pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
+        width_(width),
+        height_(height) {
+    OnWindowSize(width, height);
+  }
+  void WaitForEvent(int) override {}
+  // The whole window made again, as after an exposure or a new problem.
+  void Compose() { Repaint(); }
+
+ private:
+  bool TakeOneEvent() override { return false; }
+  std::int64_t ClockMilliseconds() override { return 0; }
+  PixelTarget BeginFrame(bool) override {
+    return {reinterpret_cast<std::uint8_t*>(pixels_.data()), width_, height_, width_ * 4, 4};
+  }
+  void PutBlock(const PixelTarget&, int, int) override {}
+  bool ShowFrame(const Frame&) override { return true; }
+  std::vector<std::uint32_t> pixels_;
+  int width_, height_;
+};
+
+// The whole window as the hosts make it: the picture in bands, the black
+// margins round it.
+void BM_ComposeWhole(benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  MemoryWindow window(kWindows[size][0], kWindows[size][1]);
+  Program p(window);
+  DrawFirstProblem(p);
+  for (auto _ : state) {
+    window.Compose();
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(std::to_string(kWindows[size][0]) + "x" + std::to_string(kWindows[size][1]));
+}
+BENCHMARK(BM_ComposeWhole)->Apply(Windows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace cubenet

@@ -291,11 +291,20 @@ void Fill(const PixelTarget& block, int x, int y, const PixelRect& r, std::uint3
       InWindow({r.x1 - x, r.y1 - y, r.x2 - x, r.y2 - y}, block.width, block.height);
   if (in.Empty()) return;
   const auto bpp = static_cast<std::size_t>(block.bytes_per_pixel);
-  for (int row = in.y1; row <= in.y2; ++row) {
-    std::uint8_t* dst = block.pixels + static_cast<std::ptrdiff_t>(row) * block.pitch +
-                        static_cast<std::ptrdiff_t>(in.x1) * block.bytes_per_pixel;
-    for (int col = in.x1; col <= in.x2; ++col, dst += bpp) std::memcpy(dst, &v, bpp);
+  const auto count = static_cast<std::size_t>(in.x2 - in.x1 + 1);
+  const auto row_at = [&](int row) {
+    return block.pixels + static_cast<std::ptrdiff_t>(row) * block.pitch +
+           static_cast<std::ptrdiff_t>(in.x1) * block.bytes_per_pixel;
+  };
+  // The first row pixel by pixel (4 bytes each a store of its own), the
+  // others copies of it.
+  std::uint8_t* first = row_at(in.y1);
+  if (bpp == 4) {
+    for (std::size_t i = 0; i < count; ++i) std::memcpy(first + 4 * i, &v, 4);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) std::memcpy(first + bpp * i, &v, bpp);
   }
+  for (int row = in.y1 + 1; row <= in.y2; ++row) std::memcpy(row_at(row), first, count * bpp);
 }
 
 }  // namespace
@@ -347,6 +356,7 @@ bool HostScreen::PresentNow() {
     }
   }
   const std::span<const PixelRect> rects(rects_.data(), n);
+  NewPicture();
   for (const PixelRect& r : rects) ComposeRect(r, window);
   present_failed_ =
       !ShowFrame({changed, whole, placement_, rects, Overlay(placement_), loupe, touch_.chosen()});
@@ -357,9 +367,15 @@ bool HostScreen::PresentNow() {
 void HostScreen::Repaint() {
   const PixelRect all = InWindow({0, 0, window_w_ - 1, window_h_ - 1}, window_w_, window_h_);
   const PixelTarget window = BeginFrame(true);
+  NewPicture();
   if (!all.Empty()) ComposeRect(all, window);
   const std::span<const PixelRect> rects(&all, all.Empty() ? 0 : 1);
   ShowFrame({{}, true, placement_, rects, Overlay(placement_), touch_.loupe(), touch_.chosen()});
+}
+
+void HostScreen::NewPicture() {
+  // Never 0, which would keep nothing.
+  if (++picture_ == 0) picture_ = 1;
 }
 
 void HostScreen::ComposeRect(const PixelRect& r, const PixelTarget& window) {
@@ -405,7 +421,7 @@ void HostScreen::ComposeBlock(const PixelTarget& block, int x, int y) {
     scaler_.ScaleToWindow(surface().Pixels(),
                           SurfaceRectUnder(at, {std::max(here.x1, picture.x1), top,
                                                 std::min(here.x2, picture.x2), bottom}),
-                          in_block, block);
+                          in_block, block, picture_);
   }
   for (const OutlineBox& b : Overlay(at)) {
     Fill(block, x, y, {b.x, b.y, b.x + b.w - 1, b.y + b.h - 1}, PackPixel(format_, b.colour));

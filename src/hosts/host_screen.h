@@ -228,6 +228,9 @@ class HostScreen : public Screen {
   bool PresentIfChanged(bool waiting);
   // Makes and puts the window pixels of window rectangle r (inside the
   // window), band by band.
+  // A frame's pixels of the surface, from here until the next: the
+  // scaler's bands of one picture (it keeps its work from one to the next).
+  void NewPicture();
   void ComposeRect(const PixelRect& r, const PixelTarget& window);
   // Makes the window pixels of `block`, whose top left is window pixel
   // (x, y).
@@ -284,6 +287,7 @@ class HostScreen : public Screen {
   // one band of window pixels; the window rectangles of the frame.
   PixelFormat format_;
   PictureScaler scaler_;
+  std::uint32_t picture_ = 0;
   LoupeInks inks_{};
   std::vector<std::uint8_t> presented_;
   std::vector<std::uint32_t> band_;

@@ -355,16 +355,16 @@ void PictureScaler::AverageRow(const std::uint8_t* pixels, int sy) noexcept {
 }
 
 PixelRect PictureScaler::ScaleToWindow(const std::uint8_t* pixels, const PixelRect& r,
-                                       const ScaledPlacement& at,
-                                       const PixelTarget& target) noexcept {
-  if (!IsWholeScale(at)) return AverageToWindow(pixels, r, at, target);
+                                       const ScaledPlacement& at, const PixelTarget& target,
+                                       std::uint32_t picture) noexcept {
+  if (!IsWholeScale(at)) return AverageToWindow(pixels, r, at, target, picture);
   whole_row_.resize(static_cast<std::size_t>(kSurfaceWidth) * at.scale);
   return cubenet::ScaleToWindow(pixels, r, at, lut_, target, whole_row_.data());
 }
 
 PixelRect PictureScaler::AverageToWindow(const std::uint8_t* pixels, const PixelRect& changed,
-                                         const ScaledPlacement& at,
-                                         const PixelTarget& target) noexcept {
+                                         const ScaledPlacement& at, const PixelTarget& target,
+                                         std::uint32_t picture) noexcept {
   const PixelRect r{std::max(changed.x1, 0), std::max(changed.y1, 0),
                     std::min(changed.x2, kSurfaceWidth - 1),
                     std::min(changed.y2, kSurfaceHeight - 1)};
@@ -378,14 +378,26 @@ PixelRect PictureScaler::AverageToWindow(const std::uint8_t* pixels, const Pixel
   // light summed in 640ths (kept whole for the average down) and the window
   // pixels of a window row that shows that surface row alone. Each window
   // row then averages the one, two or more surface rows it covers.
+  // The calls of one picture (the bands of a frame) that write the same
+  // columns of a picture of the same size take the columns and the rows
+  // kept from the call before.
   const auto n = static_cast<std::size_t>(w.x2 - w.x1 + 1);
-  width_ = at.width;
-  columns_.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    columns_[i] = CoverOf(w.x1 - at.origin_x + static_cast<int>(i), at.width, kSurfaceWidth);
+  const int first_column = w.x1 - at.origin_x;
+  if (picture == 0 || picture != picture_ || first_column != first_column_ ||
+      n != columns_.size() || at.width != width_ || at.height != height_) {
+    picture_ = picture;
+    first_column_ = first_column;
+    width_ = at.width;
+    height_ = at.height;
+    columns_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      columns_[i] = CoverOf(first_column + static_cast<int>(i), at.width, kSurfaceWidth);
+    }
+    kept_ = kSurfaceHeight / at.height + 2;
+    rows_.resize(static_cast<std::size_t>(kept_) * (1 + 4 * n));
+    // No row kept.
+    for (int k = 0; k < kept_; ++k) KeptRow(k)[0] = 0;
   }
-  kept_ = kSurfaceHeight / at.height + 2;
-  rows_.assign(static_cast<std::size_t>(kept_) * (1 + 4 * n), 0);
   const auto bpp = static_cast<std::size_t>(target.bytes_per_pixel);
   for (int wy = w.y1; wy <= w.y2; ++wy) {
     std::uint8_t* dst = target.pixels + static_cast<std::ptrdiff_t>(wy) * target.pitch +

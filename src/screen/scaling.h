@@ -249,13 +249,18 @@ class PictureScaler {
   // changed gives the same window as drawing the whole picture again.
   // Leaves every other window pixel alone (the margins round the picture
   // are the host's) and returns the window rectangle written.
+  // `picture`, when not 0, names the surface's pixels as they are: calls
+  // that name the same one (the bands of one frame) promise the same
+  // pixels and the same placement but for its origin's row, and the scaler
+  // keeps what one worked out across for the next. 0 keeps nothing.
   PixelRect ScaleToWindow(const std::uint8_t* pixels, const PixelRect& r, const ScaledPlacement& at,
-                          const PixelTarget& target) noexcept;
+                          const PixelTarget& target, std::uint32_t picture = 0) noexcept;
   // The same, each window pixel averaged however the picture lies: at a
   // whole scale it gives ScaleToWindow's blocks, more slowly. For a host
   // that draws whole scales its own way.
   PixelRect AverageToWindow(const std::uint8_t* pixels, const PixelRect& r,
-                            const ScaledPlacement& at, const PixelTarget& target) noexcept;
+                            const ScaledPlacement& at, const PixelTarget& target,
+                            std::uint32_t picture = 0) noexcept;
 
  private:
   // Averages surface row `sy` across the columns being written, into its
@@ -276,7 +281,11 @@ class PictureScaler {
   // For a picture between whole scales: its width, what each column being
   // written covers across, and the surface rows kept averaged across: as
   // many as a window row can cover, each at its number modulo kept_.
+  // The picture (its name, its height and the first column written) that
+  // they were worked out for.
   int width_ = 0, kept_ = 0;
+  std::uint32_t picture_ = 0;
+  int height_ = 0, first_column_ = 0;
   std::vector<SideCover> columns_;
   std::vector<std::uint32_t> rows_;
 };

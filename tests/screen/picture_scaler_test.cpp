@@ -13,10 +13,10 @@
 #include "cube/cube.h"
 #include "screen/palette.h"
 #include "screen/scaling.h"
+#include "support/every_pixel_apart.h"
 #include "support/fine_grid.h"
 #include "support/names.h"
 #include "support/play.h"
-#include "support/every_pixel_apart.h"
 
 namespace cubenet {
 namespace {
@@ -218,6 +218,50 @@ TEST_P(AnySizeDrawn, EachWindowPixelIsTheAverageInLightOfWhatItCovers) {
     // The rounding goes the other way only where the average lies within a
     // hair of halfway between two values.
     EXPECT_GE(r.blended_exact, r.blended - r.blended / 100) << (speckled ? "speckled" : "puzzle");
+  }
+}
+
+// The picture in bands of a few window rows each, as a host's frame is made:
+// each band a window of its own, the placement moved up by the band's top,
+// the calls of one frame telling one picture (which lets the scaler keep
+// what it worked out for one band for the next). Bands taken downwards and
+// upwards, of one row and of more: each frame is the average of its own
+// picture, whatever the scaler kept of the frame before.
+TEST(AnySizeBands, APictureInBandsIsTheAverageOfThatPicture) {
+  const std::vector<Rgb> palette = Spread();
+  const std::vector<std::uint8_t> speckled = Speckled(), puzzle = Puzzle();
+  struct Frame {
+    int rows;
+    bool upwards;
+    const std::vector<std::uint8_t>* surface;
+  };
+  // The second frame has the first one's bands over another picture.
+  constexpr int kFrames = 4;
+  const Frame frames[kFrames] = {
+      {17, false, &speckled}, {17, false, &puzzle}, {1, true, &speckled}, {40, true, &puzzle}};
+  for (const SizeCase c : {SizeCase{3840, 2160}, SizeCase{1366, 768}, SizeCase{1279, 799}}) {
+    const ScaledPlacement at = FitInWindow(c.window_w, c.window_h);
+    PictureScaler scaler(palette, kXrgb);
+    for (std::uint32_t frame = 1; frame <= kFrames; ++frame) {
+      const auto [rows, upwards, surface] = frames[frame - 1];
+      Window w(c.window_w, c.window_h);
+      const int bands = (c.window_h + rows - 1) / rows;
+      for (int k = 0; k < bands; ++k) {
+        const int y = (upwards ? bands - 1 - k : k) * rows;
+        const int h = std::min(rows, c.window_h - y);
+        const PixelRect band{at.origin_x, std::max(y, at.origin_y), at.origin_x + at.width - 1,
+                             std::min(y + h - 1, at.origin_y + at.height - 1)};
+        if (band.Empty()) continue;
+        ScaledPlacement in_band = at;
+        in_band.origin_y -= y;
+        const PixelTarget target{w.pixels.data() + static_cast<std::ptrdiff_t>(y) * w.pitch,
+                                 w.width, h, w.pitch, 4};
+        scaler.ScaleToWindow(surface->data(), SurfaceRectUnder(at, band), in_band, target, frame);
+      }
+      const Compared r = CompareWithFineGrid(w, at, *surface, palette, scaler);
+      EXPECT_EQ(r.wrong, 0) << SizeName(c) << ", bands of " << rows
+                            << (upwards ? " upwards" : " downwards") << ", frame " << frame;
+    }
   }
 }
 
