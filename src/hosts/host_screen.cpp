@@ -248,8 +248,7 @@ int HostScreen::GoOnWaiting() {
 HostScreen::HostScreen(Presenting presenting)
     : presenting_(presenting),
       scaler_(kPalette, format_),
-      presented_(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight),
-      band_(static_cast<std::size_t>(kBandBytes) / 4) {
+      presented_(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight) {
   SetFormat(format_);
 }
 
@@ -383,6 +382,9 @@ void HostScreen::ComposeRect(const PixelRect& r, const PixelTarget& window) {
   constexpr int kBandPixels = kBandBytes / 4;
   const int width = std::min(r.Width(), kBandPixels);
   const int rows = std::max(1, std::min(r.Height(), kBandPixels / width));
+  // The band, for a host that has not the window's pixels in memory (SDL's
+  // framebuffer has them, and never needs it), taken at its first frame.
+  if (window.pixels == nullptr && band_.empty()) band_.resize(kBandPixels);
   for (int y = r.y1; y <= r.y2; y += rows) {
     const int h = std::min(rows, r.y2 - y + 1);
     for (int x = r.x1; x <= r.x2; x += width) {

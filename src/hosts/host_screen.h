@@ -290,7 +290,7 @@ class HostScreen : public Screen {
   std::uint32_t picture_ = 0;
   LoupeInks inks_{};
   std::vector<std::uint8_t> presented_;
-  std::vector<std::uint32_t> band_;
+  std::vector<std::uint32_t> band_;  // empty until a frame needs it
   std::array<PixelRect, 3> rects_{};
 };
 
