@@ -6,7 +6,7 @@ import {join} from 'node:path';
 import {expectInlineScriptRefused, violations} from '../support/csp.mjs';
 import {sleep} from '../support/engines.mjs';
 import {Failure} from '../support/session.mjs';
-import {afresh, ownServer, ref, site} from '../support/suite.mjs';
+import {afresh, expectEnded, ownServer, ref, site} from '../support/suite.mjs';
 
 // Waits until the page's service worker is ready.
 async function workerReady(s, what) {
@@ -55,7 +55,7 @@ export function offlineCases(engine, it) {
   it("under Trusted Types (require-trusted-types-for 'script'), the worker registers and the page " +
      'plays offline', {own: true}, async (play) => {
     // A school's server that enforces Trusted Types, as a header; the
-    // page's policy lets through its own sw.js alone.
+    // page's policy lets through its own sw.js and cubenet-modes.js alone.
     const lay = (root) => cpSync(site, root, {recursive: true});
     const headers = {'Content-Security-Policy': "require-trusted-types-for 'script'"};
     await ownServer(lay, (own) => play('trusted_types', {url: own.url}, async (s) => {
@@ -85,6 +85,14 @@ export function offlineCases(engine, it) {
       const n = await s.start();
       await s.clickMarker(5);
       await s.expect(`No.${n} offline under Trusted Types: edge 5 cut`);
+      // The program of every mode, which page.js asks for through its
+      // policy, from the worker's cache.
+      await s.click(ref.end);
+      await expectEnded(s, 'End offline under Trusted Types');
+      await s.clickElement('#fold');
+      afresh(s);
+      s.folding = true;
+      await s.expect('the fold mode offline under Trusted Types');
       const seen = await violations(s.page);
       if (seen.length) throw new Failure(`the policy refused, offline: ${seen.join('; ')}`);
     }), {pageHeaders: headers});
