@@ -191,11 +191,11 @@
   // needs no more), and the one of every mode (cubenet-modes.js), loaded
   // when the explorer or the fold mode is first asked for; from then on it
   // runs every mode. `program` is the instance made last, once it has
-  // started, `making` the kind of one under way, `wanted` the mode to
-  // start as soon as it has.
+  // started, and `programModes` how many modes it has; `making` the kind
+  // of one under way, `wanted` the mode to start as soon as it has.
   var PUZZLE = {factory: 'CubenetPuzzle', modes: 1};
   var ALL_MODES = {factory: 'CubenetModes', script: 'cubenet-modes.js', modes: 3};
-  var program = null, making = null, wanted = mode;
+  var program = null, programModes = 0, making = null, wanted = mode;
   var started = false;
   var make = function (kind) {
     making = kind;
@@ -209,7 +209,7 @@
       onRuntimeInitialized: function () {
         started = true;
         program = instance;
-        program.modes = kind.modes;
+        programModes = kind.modes;
         making = null;
         // (What is thrown here would be lost in the factory's promise,
         // settled by now.)
@@ -228,7 +228,7 @@
   var begin = function (m) {
     wanted = m;
     if (making) return;
-    if (program && m < program.modes) {
+    if (m < programModes) {
       play(m);
       return;
     }
