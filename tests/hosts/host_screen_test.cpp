@@ -96,6 +96,12 @@ class FakeHost final : public HostScreen {
 
   void Pending(Event e) { pending_.push_back(std::move(e)); }
   void Arrives(std::int64_t at_ms, Event e) { future_.push_back({at_ms, std::move(e)}); }
+  // A click at `at`: the press 100 ms after `at_ms`, the release 100 ms
+  // after the press, where `at_ms` then stands.
+  void ClickArrives(std::int64_t& at_ms, testing::Point at) {
+    Arrives(at_ms += 100, Button(true, at.x, at.y));
+    Arrives(at_ms += 100, Button(false, at.x, at.y));
+  }
   void Advance(std::int64_t ms) { now_ += ms; }
 
   std::size_t pending() const { return pending_.size(); }
@@ -910,15 +916,11 @@ TEST(HostWaitForInput, OnAWindowThatShowsOnlyWhileWaitingEveryFrameOfAFoldIsShow
     FakeHost h(FakeHost::Presenting::kOnlyWhenWaiting);
     h.PresentTakes(present_ms);
     std::int64_t at_ms = h.now();
-    const auto click = [&](testing::Point at) {
-      h.Arrives(at_ms += 100, FakeHost::Button(true, at.x, at.y));
-      h.Arrives(at_ms += 100, FakeHost::Button(false, at.x, at.y));
-    };
     const std::string cuts = "110110111000";
     for (int n = 1; n <= 12; ++n) {
-      if (cuts[static_cast<std::size_t>(n - 1)] == '1') click(testing::MarkerOf(n));
+      if (cuts[static_cast<std::size_t>(n - 1)] == '1') h.ClickArrives(at_ms, testing::MarkerOf(n));
     }
-    click(testing::kOkButton);
+    h.ClickArrives(at_ms, testing::kOkButton);
     Program p(h);
     EXPECT_THROW(Drive(h, RunExplorer(p)), Idle);
     EXPECT_GT(h.frames().size(), 20u);
@@ -936,14 +938,10 @@ TEST(HostWaitForInput, AFingersTapOrAKeyThatEndsTheFoldDoesNothingElse) {
     SCOPED_TRACE(by_key ? "a key" : "a finger");
     FakeHost h;
     std::int64_t at_ms = h.now();
-    const auto click = [&](testing::Point at) {
-      h.Arrives(at_ms += 100, FakeHost::Button(true, at.x, at.y));
-      h.Arrives(at_ms += 100, FakeHost::Button(false, at.x, at.y));
-    };
     for (int n = 1; n <= 12; ++n) {
-      if (cuts[static_cast<std::size_t>(n - 1)] == '1') click(testing::MarkerOf(n));
+      if (cuts[static_cast<std::size_t>(n - 1)] == '1') h.ClickArrives(at_ms, testing::MarkerOf(n));
     }
-    click(testing::kOkButton);
+    h.ClickArrives(at_ms, testing::kOkButton);
     at_ms += 500;
     if (by_key) {
       h.Arrives(at_ms, FakeHost::Key(FocusKey::kNext));
@@ -1033,16 +1031,12 @@ TEST(HostTargets, EndByAKeyOrAFingerDuringTheFoldEndsTheProgram) {
     SCOPED_TRACE(by_key ? "a key" : "a finger");
     FakeHost h;
     std::int64_t at_ms = h.now();
-    const auto click = [&](testing::Point at) {
-      h.Arrives(at_ms += 100, FakeHost::Button(true, at.x, at.y));
-      h.Arrives(at_ms += 100, FakeHost::Button(false, at.x, at.y));
-    };
     // No.7 as drawn: oo.. / .#oo / .o.., the shaded square first.
     for (const testing::Point c : std::vector<testing::Point>{
              {295, 135}, {245, 85}, {295, 85}, {345, 135}, {395, 135}, {295, 185}}) {
-      click(c);
+      h.ClickArrives(at_ms, c);
     }
-    click(testing::kOkButton);
+    h.ClickArrives(at_ms, testing::kOkButton);
     at_ms += 300;
     if (by_key) {
       h.Arrives(at_ms, FakeHost::Key(FocusKey::kNext));
