@@ -120,15 +120,19 @@ const BREAKAGES = [
   }, {}, '?mode=explore'],
 ];
 
-// Put in the page after the error probe: the program's first call of the
-// page's cubenet_put_pixels (its only import of seven numbers) throws a
-// WebAssembly trap, in the first `traps` loads of the tab; the loads are
-// counted. (As the trap of an engine's faulty code in the first drawing.)
-const plantTraps = (traps) => `(function () {
+// Put in the page after the error probe: the first call of the page's
+// cubenet_put_pixels (the program's only import of seven numbers) by the
+// `instance`th program that a load of the tab instantiates throws, in the
+// first `traps` loads that get there; the loads are counted. It throws a
+// WebAssembly trap, or with `refused` the canvas's refusal of a block of
+// no pixels. (As an engine's faulty code does in the first drawing.)
+const plantTraps = (traps, {instance = 1, refused = false} = {}) => `(function () {
   var s = sessionStorage;
   if (s.getItem('cubenetTrapsLeft') === null) s.setItem('cubenetTrapsLeft', '${traps}');
   s.setItem('cubenetLoads', String(Number(s.getItem('cubenetLoads') || 0) + 1));
+  var instances = 0;
   var wrap = function (imports) {
+    if (++instances !== ${instance}) return imports;
     Object.keys(imports || {}).forEach(function (m) {
       Object.keys(imports[m]).forEach(function (name) {
         var f = imports[m][name];
@@ -137,7 +141,8 @@ const plantTraps = (traps) => `(function () {
           var left = Number(s.getItem('cubenetTrapsLeft'));
           if (left > 0) {
             s.setItem('cubenetTrapsLeft', String(left - 1));
-            throw new WebAssembly.RuntimeError('a trap planted by the test');
+            throw ${refused ? "new DOMException('Length is not a non-zero multiple of 4', 'InvalidStateError')"
+                            : "new WebAssembly.RuntimeError('a trap planted by the test')"};
           }
           return f.apply(this, arguments);
         };
@@ -155,6 +160,19 @@ const plantTraps = (traps) => `(function () {
     return plain.call(WebAssembly, source, wrap(imports));
   };
 })();`;
+
+// Waits past the page's second load (a page that the load takes away
+// mid-question answers nothing).
+async function secondLoad(s) {
+  const deadline = Date.now() + 20000;
+  for (;;) {
+    const loads = await s.page.evaluate(() => document.readyState === 'complete' &&
+                                               sessionStorage.getItem('cubenetLoads')).catch(() => null);
+    if (loads === '2') return;
+    if (Date.now() > deadline) throw new Failure(`the page loaded ${loads} times, not twice`);
+    await sleep(50);
+  }
+}
 
 // The policy that the README gives for a server's header, with the digest
 // of the suite's error probe, the one inline script of the suite's pages.
@@ -195,16 +213,7 @@ export function startCases(engine, it) {
                                                                : 'twice: the line of an error'}`,
        {own: true}, async (play) => {
       await ownServer(copy, (own) => play('trap_at_start', {url: own.url}, async (s) => {
-        // Past the page's second load (a page that the load takes away
-        // mid-question answers nothing).
-        const deadline = Date.now() + 20000;
-        for (;;) {
-          const loads = await s.page.evaluate(() => document.readyState === 'complete' &&
-                                                     sessionStorage.getItem('cubenetLoads')).catch(() => null);
-          if (loads === '2') break;
-          if (Date.now() > deadline) throw new Failure(`the page loaded ${loads} times, not twice`);
-          await sleep(50);
-        }
+        await secondLoad(s);
         if (plays) {
           await s.start();
         } else {
@@ -220,6 +229,28 @@ export function startCases(engine, it) {
       }), {firstScript: plantTraps(traps)});
     });
   }
+
+  it("the canvas's refusal of the first drawing of a mode started from the end line: the page loads " +
+     'again in that mode and plays', {own: true}, async (play) => {
+    await ownServer(copy, (own) => play('trap_from_end_line', {url: own.url}, async (s) => {
+      await s.start();
+      await s.click(ref.end);
+      await expectEnded(s, 'End in the puzzle');
+      await s.clickElement('#fold');
+      await secondLoad(s);
+      afresh(s);
+      s.folding = true;
+      await s.expect('the fold mode, the page loaded again');
+      const state = await s.page.evaluate(() => [location.search, document.title,
+                                                 sessionStorage.getItem('cubenet-retried-after-trap'),
+                                                 sessionStorage.getItem('cubenet-mode-after-trap')]);
+      const want = ['', '立方体の展開図 \u2014 組み立てて調べる', null, null];
+      if (String(state) !== String(want)) {
+        throw new Failure(`the address, the title and the retry's marks ${JSON.stringify(state)}, ` +
+                          `not ${JSON.stringify(want)}`);
+      }
+    }), {firstScript: plantTraps(1, {instance: 2, refused: true})});
+  });
 
   it('a run that ends with an error says so on the end screen, and starts again from its button', {},
      async (s) => {

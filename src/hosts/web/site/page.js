@@ -19,6 +19,16 @@
      title: '立方体の展開図 \u2014 組み立てて調べる'},
   ];
   var mode = {explore: 1, fold: 2}[new URLSearchParams(location.search).get('mode')] || 0;
+  // A start from the end line that the browser's fault in the program's
+  // first drawing took back (below) goes on here, in the mode it was for.
+  var RESUME = 'cubenet-mode-after-trap';
+  try {
+    var resumed = sessionStorage.getItem(RESUME);
+    sessionStorage.removeItem(RESUME);
+    if (resumed !== null && modes[Number(resumed)]) mode = Number(resumed);
+  } catch (e) {
+    // No session storage: the page's own address says the mode.
+  }
   var loading = document.getElementById('loading');
   var turn = document.getElementById('turn');
   var root = document.documentElement;
@@ -136,9 +146,12 @@
   // of a program built small and fewer of this one: when its baseline code
   // takes over a long loop from its interpreter, which the same program
   // never does in Chromium or Firefox, nor in JavaScriptCore with that
-  // entry turned off. The program's memory cannot be trusted after a trap,
-  // so the page loads again, once: a second trap there, or one at any
-  // later moment, is the line of an error.
+  // entry turned off. The same fault has handed the canvas a block of no
+  // pixels, which the program never puts, and which the canvas refuses
+  // (InvalidStateError, IndexSizeError). The program's memory cannot be
+  // trusted after either, so the page loads again, once, and starts the
+  // mode that was starting (from the end line too): a second fault there,
+  // or one at any later moment, is the line of an error.
   var RETRIED = 'cubenet-retried-after-trap';
   var session = function () {
     try {
@@ -153,11 +166,11 @@
   };
   var retryAfterTrap = function (e) {
     var W = window.WebAssembly, s = session();
-    if (!W || !(e instanceof W.RuntimeError) || loading.hidden || !s || s.getItem(RETRIED)) {
-      return false;
-    }
+    var refused = !!e && (e.name === 'InvalidStateError' || e.name === 'IndexSizeError');
+    if (!W || !(e instanceof W.RuntimeError || refused) || !s || s.getItem(RETRIED)) return false;
     try {
       s.setItem(RETRIED, '1');
+      s.setItem(RESUME, String(mode));
     } catch (full) {
       return false;
     }
@@ -181,7 +194,7 @@
     if (stopped) return;
     // The program has drawn its first frame by the time it first waits,
     // when this returns: the browser shows it in place of the loading line.
-    if (!loading.hidden) forget(RETRIED);
+    forget(RETRIED);
     loading.hidden = true;
     placeTurn();
     loadLater();
