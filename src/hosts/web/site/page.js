@@ -19,16 +19,6 @@
      title: '立方体の展開図 \u2014 組み立てて調べる'},
   ];
   var mode = {explore: 1, fold: 2}[new URLSearchParams(location.search).get('mode')] || 0;
-  // A start from the end line that the browser's fault in the program's
-  // first drawing took back (below) goes on here, in the mode it was for.
-  var RESUME = 'cubenet-mode-after-trap';
-  try {
-    var resumed = sessionStorage.getItem(RESUME);
-    sessionStorage.removeItem(RESUME);
-    if (resumed !== null && modes[Number(resumed)]) mode = Number(resumed);
-  } catch (e) {
-    // No session storage: the page's own address says the mode.
-  }
   var loading = document.getElementById('loading');
   var turn = document.getElementById('turn');
   var root = document.documentElement;
@@ -152,7 +142,7 @@
   // trusted after either, so the page loads again, once, and starts the
   // mode that was starting (from the end line too): a second fault there,
   // or one at any later moment, is the line of an error.
-  var RETRIED = 'cubenet-retried-after-trap';
+  var RETRIED = 'cubenet-retried-after-trap', RESUME = 'cubenet-mode-after-trap';
   var session = function () {
     try {
       return window.sessionStorage;
@@ -164,6 +154,11 @@
     var s = session();
     if (s) s.removeItem(key);
   };
+  // A start that such a fault took back goes on here, in the mode it was
+  // for; without session storage the page's own address says the mode.
+  var stored = session(), resumed = stored ? stored.getItem(RESUME) : null;
+  forget(RESUME);
+  if (resumed !== null && modes[Number(resumed)]) mode = Number(resumed);
   var retryAfterTrap = function (e) {
     var W = window.WebAssembly, s = session();
     var refused = !!e && (e.name === 'InvalidStateError' || e.name === 'IndexSizeError');
@@ -209,7 +204,6 @@
   var PUZZLE = {factory: 'CubenetPuzzle', modes: 1};
   var ALL_MODES = {factory: 'CubenetModes', script: 'cubenet-modes.js', modes: 3};
   var program = null, programModes = 0, making = null, wanted = mode;
-  var started = false;
   var make = function (kind) {
     making = kind;
     var factory = window[kind.factory];
@@ -220,7 +214,6 @@
     var instance = {
       onAbort: stop,
       onRuntimeInitialized: function () {
-        started = true;
         program = instance;
         programModes = kind.modes;
         making = null;
@@ -313,10 +306,10 @@
   // Before the program has started, any error left to the page (its
   // WebAssembly's fetch refused, for one), and after it, the program's own.
   window.addEventListener('error', function (e) {
-    if (!started || fatal(e.error)) stop();
+    if (program === null || fatal(e.error)) stop();
   });
   window.addEventListener('unhandledrejection', function (e) {
-    if (!started || fatal(e.reason)) stop();
+    if (program === null || fatal(e.reason)) stop();
   });
   // Full screen: the page's button and F11, through the Fullscreen API; the
   // picture follows the viewport's new size as after any resize.
